@@ -1,0 +1,36 @@
+#pragma once
+// Runs a program of the suite as a child process, for the end-to-end tests.
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ProgramResult {
+    int exitCode = -1;   // exit status, or 128 + signal number when the child was killed
+    std::string out;     // everything written to standard output
+    std::string err;     // everything written to standard error
+};
+
+// Starts `program` with `args` in the folder `workDir` (empty: the current one), feeds it `input`
+// on standard input, and waits for it. `env` entries ("NAME=value") are added to the environment.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& workDir = "", const std::string& input = "",
+                         const std::vector<std::string>& env = {});
+
+// The path of a built program, from KORVEX_BIN, PENDRASK_BIN or QUILLA_BIN.
+std::string ProgramPath(const char* envName);
+
+// A fresh empty folder under the system's temporary folder, removed by the destructor.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string path;
+    std::string File(const std::string& name) const { return path + "/" + name; }
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace testsupport
