@@ -1,13 +1,16 @@
+SHELL := /bin/bash
 # Wraps CMake. `make run` starts korvex on the examples, `make test` builds and runs every test.
 # Both install missing Debian packages first (as root), or print the line that would.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-              libncurses-dev libsdl2-dev libpng-dev tmux
+              libncurses-dev libsdl2-dev libpng-dev tmux clang libclang-rt-14-dev xvfb
 
-.PHONY: all deps build test test-sanitize run bench clean format
+.PHONY: all deps build test test-sanitize fuzz run bench clean format
 
 all: build
 
@@ -42,6 +45,20 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Every fuzz target for FUZZ_SECONDS, under ASan and UBSan; a crash fails the run.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKORVEX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for f in $(FUZZ_BUILD)/fuzz/*_fuzz; do \
+	  [ -x "$$f" ] || continue; \
+	  corpus=tests/fuzz/corpus/$$(basename $$f); mkdir -p $(FUZZ_BUILD)/corpus/$$(basename $$f); \
+	  echo "fuzzing $$(basename $$f) for $(FUZZ_SECONDS) s"; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=1024 -print_final_stats=0 \
+	    $(FUZZ_BUILD)/corpus/$$(basename $$f) $$( [ -d $$corpus ] && echo $$corpus ) 2>&1 | tail -n 3; \
+	  [ $${PIPESTATUS[0]} -eq 0 ] || exit 1; \
+	done
+
 run: build
 	@if [ -x $(BUILD)/korvex ]; then cd examples && ../$(BUILD)/korvex; \
 	else echo "korvex is not built yet. Try: $(BUILD)/pendrask examples/FILE  or  $(BUILD)/quilla 8000 4 4000"; fi
@@ -53,4 +70,4 @@ format:
 	find expr asm sim tui platform macro steps tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs -r clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
