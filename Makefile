@@ -64,7 +64,7 @@ run: build
 	else echo "korvex is not built yet. Try: $(BUILD)/pendrask examples/FILE  or  $(BUILD)/quilla 8000 4 4000"; fi
 
 bench: build
-	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
 
 format:
 	find expr asm sim tui platform macro steps tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs -r clang-format -i
