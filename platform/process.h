@@ -1,0 +1,28 @@
+#pragma once
+// Child programs (the editor, the macro command, Execute): started directly, never through a
+// shell, and waited for. The screen backend hands the terminal over while the child runs.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ChildResult {
+    bool started = false;  // false: no such program, or it could not be executed
+    int exitCode = 0;      // the child's exit status; 128 + signal when a signal ended it
+};
+
+// Where a program name leads: a name with a "/" is taken as it is; otherwise the first match on
+// PATH, then the folder of the running program. Empty when nothing executable is found.
+std::string FindProgram(const std::string& name);
+
+// Runs `program` with `args` (argv[1] onwards) and waits for it.
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args);
+
+// Splits a parameter text at blanks into arguments; runs of blanks separate like one.
+std::vector<std::string> SplitArguments(const std::string& text);
+
+// Called just before a child starts and just after it ends: the screen backend gives the terminal
+// to the child and takes it back. nullptr for either: nothing to do.
+void SetChildHooks(void (*beforeChild)(), void (*afterChild)());
+
+}  // namespace platform
