@@ -30,10 +30,9 @@ deps:
 	  fi; \
 	fi
 
-$(BUILD)/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD) -G Ninja
-
-build: deps $(BUILD)/build.ninja
+# Configuring every time is cheap and picks up module folders that appeared since the last run.
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
