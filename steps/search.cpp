@@ -28,22 +28,17 @@ int64_t NearestDistanceSum(int n, int r) {
     int64_t sum = 0;
     // right == left only when rightAt + leftAt == n: no bomb is left to come nearer.
     while (right != left) {
-        int64_t next = 0;
-        if (right < left) {
-            const int64_t runs = (left - 1) / right;
-            next = leftAt + runs * rightAt;
-            if (next >= n) break;
-            sum += right * (next - from);
-            left -= runs * right;
-            leftAt = next;
-        } else {
-            const int64_t runs = (right - 1) / left;
-            next = rightAt + runs * leftAt;
-            if (next >= n) break;
-            sum += left * (next - from);
-            right -= runs * left;
-            rightAt = next;
-        }
+        const bool rightIsNearer = right < left;
+        const int64_t nearer = rightIsNearer ? right : left;
+        const int64_t nearerAt = rightIsNearer ? rightAt : leftAt;
+        int64_t& farther = rightIsNearer ? left : right;
+        int64_t& fartherAt = rightIsNearer ? leftAt : rightAt;
+        const int64_t runs = (farther - 1) / nearer;
+        const int64_t next = fartherAt + runs * nearerAt;
+        if (next >= n) break;
+        sum += nearer * (next - from);
+        farther -= runs * nearer;
+        fartherAt = next;
         from = next;
     }
     return sum + std::min(right, left) * (n - from);
