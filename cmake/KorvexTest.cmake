@@ -13,10 +13,13 @@ function(korvex_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
     KORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KORVEX_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "KORVEX_BIN=${CMAKE_BINARY_DIR}/korvex;PENDRASK_BIN=${CMAKE_BINARY_DIR}/pendrask;QUILLA_BIN=${CMAKE_BINARY_DIR}/quilla;KORVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests splits a list-valued property into separate arguments, which keeps only
+  # the first variable; the discovered names (${T_NAME}_TESTS) get the environment here instead.
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_environment.cmake)
+  file(WRITE ${environment_file}
+    "set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES ENVIRONMENT \"KORVEX_BIN=${CMAKE_BINARY_DIR}/korvex;PENDRASK_BIN=${CMAKE_BINARY_DIR}/pendrask;QUILLA_BIN=${CMAKE_BINARY_DIR}/quilla;KORVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # korvex_module(NAME lib [PROGRAM exe] [LIBS ...] [PACKAGES ...])
