@@ -13,10 +13,11 @@ function(korvex_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
     KORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KORVEX_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "KORVEX_BIN=${CMAKE_BINARY_DIR}/korvex;PENDRASK_BIN=${CMAKE_BINARY_DIR}/pendrask;QUILLA_BIN=${CMAKE_BINARY_DIR}/quilla;KORVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # The variables come in through `env` as the tests' launcher: gtest_discover_tests flattens a
+  # list-valued ENVIRONMENT property, so that only its first entry would reach the tests.
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;KORVEX_BIN=${CMAKE_BINARY_DIR}/korvex;PENDRASK_BIN=${CMAKE_BINARY_DIR}/pendrask;QUILLA_BIN=${CMAKE_BINARY_DIR}/quilla;KORVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # korvex_module(NAME lib [PROGRAM exe] [LIBS ...] [PACKAGES ...])
