@@ -95,7 +95,7 @@ void CreateOutput(const std::string& name, LineWriter& writer) {
             targetPath = resolved;
             std::free(resolved);
         }
-        mode = existing.st_mode & 07777;
+        mode = existing.st_mode & 0777;
     }
     tempPath = DirectoryOf(targetPath) + "/.pendrask-XXXXXX";
     RemoveOutputOnSignals();
