@@ -6,6 +6,21 @@
 
 namespace {
 
+struct Expansion {
+    bool ok;
+    std::string output;
+    std::string badLine;
+};
+
+Expansion Expand(const std::string& input) {
+    macro::LineReader in;
+    in.buffer = input;
+    macro::LineWriter out;
+    std::string badLine;
+    bool ok = macro::ExpandLines(in, out, badLine);
+    return {ok, out.buffer, badLine};
+}
+
 TEST(ParseCount, WholeSixteenBitIntegersOnly) {
     const struct {
         const char* text;
@@ -87,44 +102,32 @@ TEST(ExpandLines, Blocks) {
         {"count out of range", "for 40000\nx\nrof\n", "", false, "for 40000"},
     };
     for (const ExpandCase& c : cases) {
-        macro::LineReader in;
-        in.buffer = c.input;
-        macro::LineWriter out;
-        std::string badLine;
-        EXPECT_EQ(macro::ExpandLines(in, out, badLine), c.ok) << c.name;
-        EXPECT_EQ(out.buffer, c.output) << c.name;
-        EXPECT_EQ(badLine, c.badLine) << c.name;
+        Expansion e = Expand(c.input);
+        EXPECT_EQ(e.ok, c.ok) << c.name;
+        EXPECT_EQ(e.output, c.output) << c.name;
+        EXPECT_EQ(e.badLine, c.badLine) << c.name;
     }
 }
 
 TEST(ExpandLines, CountersOfFourDigitsKeepTheirFirstThree) {
-    macro::LineReader in;
-    in.buffer = "for 1234\nfor\nrof\n";
-    macro::LineWriter out;
-    std::string badLine;
-    ASSERT_TRUE(macro::ExpandLines(in, out, badLine));
-    EXPECT_EQ(out.buffer.substr(999 * 5, 3 * 5), "100\r\n100\r\n100\r\n");  // 1000 .. 1002
-    EXPECT_EQ(out.buffer.substr(out.buffer.size() - 5), "123\r\n");         // 1234
+    Expansion e = Expand("for 1234\nfor\nrof\n");
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.output.substr(999 * 5, 3 * 5), "100\r\n100\r\n100\r\n");  // 1000 .. 1002
+    EXPECT_EQ(e.output.substr(e.output.size() - 5), "123\r\n");           // 1234
 }
 
 TEST(ExpandLines, LineLengths) {
     std::string line300(300, 'x');
-    macro::LineReader in;
-    in.buffer = line300 + "\nfor 1\n" + line300 + "\nrof\n";
-    macro::LineWriter out;
-    std::string badLine;
-    ASSERT_TRUE(macro::ExpandLines(in, out, badLine));
-    EXPECT_EQ(out.buffer, std::string(255, 'x') + "\r\n" + std::string(80, 'x') + "\r\n");
+    Expansion e = Expand(line300 + "\nfor 1\n" + line300 + "\nrof\n");
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.output, std::string(255, 'x') + "\r\n" + std::string(80, 'x') + "\r\n");
 }
 
 TEST(ExpandLines, RofBeyondTheStoredPartDoesNotClose) {
     // A block line is stored cut to 80 characters; only what is stored can close the block.
-    macro::LineReader in;
-    in.buffer = "for 1\n" + std::string(80, 'x') + "rof\ny\nrof\n";
-    macro::LineWriter out;
-    std::string badLine;
-    ASSERT_TRUE(macro::ExpandLines(in, out, badLine));
-    EXPECT_EQ(out.buffer, std::string(80, 'x') + "\r\ny\r\n");
+    Expansion e = Expand("for 1\n" + std::string(80, 'x') + "rof\ny\nrof\n");
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.output, std::string(80, 'x') + "\r\ny\r\n");
 }
 
 TEST(ExpandLines, BlockLongerThanHundredLinesIsKeptWhole) {
@@ -134,12 +137,9 @@ TEST(ExpandLines, BlockLongerThanHundredLinesIsKeptWhole) {
         once += "dat #" + std::to_string(i) + "\r\n";
     }
     input += "rof\n";
-    macro::LineReader in;
-    in.buffer = input;
-    macro::LineWriter out;
-    std::string badLine;
-    ASSERT_TRUE(macro::ExpandLines(in, out, badLine));
-    EXPECT_EQ(out.buffer, once + once);
+    Expansion e = Expand(input);
+    ASSERT_TRUE(e.ok);
+    EXPECT_EQ(e.output, once + once);
 }
 
 TEST(DefaultOutputName, RedUnlessTheInputIsExactlyRed) {
