@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace platform {
 
@@ -27,9 +26,9 @@ void RunExitCleanups() {
 
 void RuntimeError(int code, std::string_view what, std::string_view file) {
     RunExitCleanups();
-    std::string message = "Runtime error " + std::to_string(code) + ": " + std::string(what);
-    if (!file.empty()) message += " " + std::string(file);
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "Runtime error %d: %.*s", code, static_cast<int>(what.size()), what.data());
+    if (!file.empty()) std::fprintf(stderr, " %.*s", static_cast<int>(file.size()), file.data());
+    std::fputc('\n', stderr);
     std::exit(code);
 }
 
