@@ -177,6 +177,8 @@ void HandleEvent(const SDL_Event& event) {
             mouse.y = y;
             break;
         case SDL_MOUSEBUTTONDOWN:
+            // A click on the last picture while the program is in text mode means nothing to it.
+            if (!GraphicsActive()) break;
             WindowToFrame(WindowView(), event.button.x, event.button.y, x, y);
             MouseButtonDown(mouse, MouseButton(event.button.button), x, y);
             break;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <vector>
@@ -9,27 +8,6 @@
 
 namespace platform {
 namespace {
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return (p[0] << 16) | (p[1] << 8) | p[2];
-    }
-};
-
-bool ReadPng(const std::string& path, Image& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_RGB;
-    image.width = png.width;
-    image.height = png.height;
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
-}
 
 using FramePngTest = graphicstest::GraphicsScreen;
 
@@ -44,8 +22,8 @@ TEST_F(FramePngTest, SavedFrameReadsBackPixelForPixel) {
     testsupport::TempDir dir;
     ASSERT_TRUE(SaveFramePng(dir.File("frame.png")));
 
-    Image image;
-    ASSERT_TRUE(ReadPng(dir.File("frame.png"), image));
+    graphicstest::Image image;
+    ASSERT_TRUE(graphicstest::ReadPng(dir.File("frame.png"), image));
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 480);
     int differences = 0;

@@ -1,36 +1,15 @@
 // The SDL window under a virtual X server: what it shows, the keys and clicks it gives.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <vector>
 
+#include "tests/graphics/graphics_test_support.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
 #ifdef GRAPHICS_DEMO
-
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return (p[0] << 16) | (p[1] << 8) | p[2];
-    }
-};
-
-bool ReadShot(const std::string& path, Shot& shot) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_RGB;
-    shot.width = png.width;
-    shot.height = png.height;
-    shot.rgb.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, shot.rgb.data(), 0, nullptr) != 0;
-}
 
 const char* const xvfbRun = "/usr/bin/xvfb-run";
 // The demo's children must not report the window system's own leaks as ours.
@@ -53,8 +32,8 @@ TEST(GraphicsWindow, ShowsTheFrameScaledAndGivesKeysAndClicks) {
     EXPECT_NE(run.out.find("mouse 2 300 200 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("audio sdl\n"), std::string::npos) << run.out;
 
-    Shot picture;
-    ASSERT_TRUE(ReadShot(shot, picture));
+    graphicstest::Image picture;
+    ASSERT_TRUE(graphicstest::ReadPng(shot, picture));
     ASSERT_EQ(picture.width, 1280);
     ASSERT_EQ(picture.height, 960);
     EXPECT_EQ(picture.At(2 * 10, 2 * 10), 0x0000AAu);  // the blue bar
@@ -66,8 +45,8 @@ TEST(GraphicsWindow, ShowsTheFrameScaledAndGivesKeysAndClicks) {
     EXPECT_EQ(picture.At(2 * 639 + 1, 2 * 479 + 1), 0xFF5555u);  // the last pixel
     EXPECT_EQ(picture.At(2 * 639, 0), 0xFFFF55u);                // the line's end
 
-    Shot letterboxed;
-    ASSERT_TRUE(ReadShot(resized, letterboxed));
+    graphicstest::Image letterboxed;
+    ASSERT_TRUE(graphicstest::ReadPng(resized, letterboxed));
     ASSERT_EQ(letterboxed.width, 1400);
     ASSERT_EQ(letterboxed.height, 1000);
     EXPECT_EQ(letterboxed.At(60 + 2 * 10, 20 + 2 * 10), 0x0000AAu);

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     }
     const uint32_t firstWindow = GraphicsWindowId();
     CloseGraph();
+    HideGraphicsWindow();
     if (InitGraph() != GrOk) return 3;
     std::printf("window %s\n", GraphicsWindowId() == firstWindow ? "kept" : "new");
     DrawPicture();
