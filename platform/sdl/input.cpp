@@ -191,7 +191,7 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 // While the window is up it takes typed text, and somebody is there to press keys.
-void ResetInput() {
+void StartWindowInput() {
     SDL_StartTextInput();
     sdlKeyboard.interactive = true;
 }

@@ -26,7 +26,7 @@ void Present(bool now);
 // Where the frame sits in the window, in window coordinates (those of mouse events).
 FrameView WindowView();
 void HandleEvent(const SDL_Event& event);
-void ResetInput();
+void StartWindowInput();
 void UpdatePointer();
 void InstallInput();
 void InstallAudio();

@@ -106,7 +106,7 @@ bool Open() {
         SDL_ShowWindow(display.window);
         SDL_RaiseWindow(display.window);
         display.shown = true;
-        ResetInput();
+        StartWindowInput();
     }
     display.redrawNeeded = true;
     UpdatePointer();
