@@ -27,6 +27,8 @@ void UseSpeaker(const SpeakerBackend* backend) {
     speaker = backend != nullptr ? backend : &terminalBell;
 }
 
+const SpeakerBackend* CurrentSpeaker() { return speaker; }
+
 void Sound(int16_t frequency_hz) { speaker->sound(frequency_hz); }
 void NoSound() { speaker->noSound(); }
 void Delay(int16_t duration_ms) { speaker->delay(duration_ms); }

@@ -12,6 +12,7 @@ struct SpeakerBackend {
 };
 
 void UseSpeaker(const SpeakerBackend* backend);  // nullptr: back to the terminal bell
+const SpeakerBackend* CurrentSpeaker();          // so that a backend can fall back on it
 
 void Sound(int16_t frequency_hz);
 void NoSound();

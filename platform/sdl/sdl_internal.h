@@ -1,0 +1,35 @@
+#pragma once
+// State shared by the files of the SDL backend. Nothing outside platform/sdl/ sees SDL types.
+#include <SDL.h>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+namespace platform::sdl {
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool shown = false;
+    bool frameStale = false;    // the frame changed since it was last shown
+    bool redrawNeeded = false;  // the window lost its picture (exposed, resized)
+    uint64_t lastPresent = 0;   // SDL ticks, ms
+};
+
+extern Window display;
+extern const KeyboardBackend* previousKeyboard;
+
+bool VideoStarted();
+// Shows the frame if it changed or the window needs it; unless `now`, at most every 16 ms.
+void Present(bool now);
+// Where the frame sits in the window, in window coordinates (those of mouse events).
+FrameView WindowView();
+void HandleEvent(const SDL_Event& event);
+void StartWindowInput();
+void UpdatePointer();
+void InstallInput();
+void InstallAudio();
+void CloseAudio();
+
+}  // namespace platform::sdl

@@ -1,0 +1,203 @@
+#include <algorithm>
+#include <vector>
+
+#include "platform/runtime_error.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/virtual/frame.h"
+
+namespace platform::sdl {
+
+Window display;
+
+namespace {
+
+bool videoStarted = false;
+bool videoFailed = false;  // tried once; a missing display does not appear later
+
+bool StartVideo() {
+    if (videoStarted) return true;
+    if (videoFailed) return false;
+    // The terminal side owns SIGINT and SIGTERM; SDL must not turn them into window events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        videoFailed = true;
+        SetGraphicsError(SDL_GetError());
+        return false;
+    }
+    videoStarted = true;
+    return true;
+}
+
+// The largest whole scale whose window fits the desktop with a margin for its decorations.
+int InitialScale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    const int margin = 64;
+    return std::max(1,
+                    std::min((usable.w - margin) / FrameWidth, (usable.h - margin) / FrameHeight));
+}
+
+void DestroyWindow() {
+    if (display.texture != nullptr) SDL_DestroyTexture(display.texture);
+    if (display.renderer != nullptr) SDL_DestroyRenderer(display.renderer);
+    if (display.window != nullptr) SDL_DestroyWindow(display.window);
+    display = Window{};
+}
+
+bool CreateWindow() {
+    const int scale = InitialScale();
+    display.window = SDL_CreateWindow(
+        GraphicsTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FrameWidth * scale,
+        FrameHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (display.window != nullptr) {
+        SDL_SetWindowMinimumSize(display.window, FrameWidth, FrameHeight);
+        display.renderer = SDL_CreateRenderer(display.window, -1, 0);
+        if (display.renderer == nullptr) {
+            display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (display.renderer != nullptr) {
+        display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, FrameWidth, FrameHeight);
+    }
+    if (display.texture == nullptr) {
+        SetGraphicsError(SDL_GetError());
+        DestroyWindow();
+        return false;
+    }
+    return true;
+}
+
+// The frame's colours into the texture.
+bool Upload() {
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(display.texture, nullptr, &pixels, &pitch) != 0) return false;
+    const uint8_t* frame = FramePixels();
+    for (int y = 0; y < FrameHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        for (int x = 0; x < FrameWidth; ++x)
+            row[x] = 0xFF000000u | Palette[frame[x] & 15];
+        frame += FrameWidth;
+    }
+    SDL_UnlockTexture(display.texture);
+    return true;
+}
+
+// Draws the texture into the back buffer, scaled and letterboxed.
+void Render() {
+    int width, height;
+    SDL_GetRendererOutputSize(display.renderer, &width, &height);
+    const FrameView view = FitFrame(width, height);
+    const SDL_Rect target = {view.x, view.y, FrameWidth * view.scale, FrameHeight * view.scale};
+    SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(display.renderer);
+    SDL_RenderCopy(display.renderer, display.texture, nullptr, &target);
+}
+
+bool Open() {
+    if (!StartVideo()) return false;
+    if (display.window == nullptr && !CreateWindow()) return false;
+    if (!display.shown) {
+        SDL_ShowWindow(display.window);
+        SDL_RaiseWindow(display.window);
+        display.shown = true;
+        StartWindowInput();
+    }
+    display.redrawNeeded = true;
+    UpdatePointer();
+    return true;
+}
+
+void Close() {
+    UpdatePointer();
+}
+
+void PresentNow() {
+    Present(true);
+}
+
+void Hide() {
+    if (display.window == nullptr || !display.shown) return;
+    SDL_HideWindow(display.window);
+    display.shown = false;
+}
+
+void SetTitle(const char* title) {
+    if (display.window != nullptr) SDL_SetWindowTitle(display.window, title);
+}
+
+void Shutdown() {
+    CloseAudio();
+    DestroyWindow();
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted = false;
+    SDL_Quit();
+}
+
+const GraphicsBackend sdlGraphics = {Open, Close, PresentNow, Hide, SetTitle, Shutdown};
+
+}  // namespace
+
+bool VideoStarted() {
+    return videoStarted;
+}
+
+void Present(bool now) {
+    if (display.window == nullptr || !display.shown) return;
+    display.frameStale |= TakeFrameChanged();
+    if (!display.frameStale && !display.redrawNeeded) return;
+    const uint64_t ticks = SDL_GetTicks64();
+    if (!now && ticks - display.lastPresent < 16) return;
+    if (display.frameStale && !Upload()) return;
+    Render();
+    SDL_RenderPresent(display.renderer);
+    display.frameStale = false;
+    display.redrawNeeded = false;
+    display.lastPresent = ticks;
+}
+
+FrameView WindowView() {
+    int width = FrameWidth, height = FrameHeight;
+    if (display.window != nullptr) SDL_GetWindowSize(display.window, &width, &height);
+    return FitFrame(width, height);
+}
+
+}  // namespace platform::sdl
+
+namespace platform {
+
+void UseSdlPlatform(const KeyboardBackend* previous) {
+    sdl::previousKeyboard = previous;
+    UseGraphics(&sdl::sdlGraphics);
+    sdl::InstallInput();
+    sdl::InstallAudio();
+    AddExitCleanup(ShutdownGraphics);
+}
+
+uint32_t GraphicsWindowId() {
+    return sdl::display.window != nullptr ? SDL_GetWindowID(sdl::display.window) : 0;
+}
+
+bool SaveWindowPng(const std::string& path) {
+    if (sdl::display.window == nullptr) return false;
+    sdl::Present(true);
+    // The back buffer is undefined after a present, so the picture is drawn again to be read.
+    sdl::display.frameStale |= TakeFrameChanged();
+    if (sdl::display.frameStale && !sdl::Upload()) return false;
+    sdl::display.frameStale = false;
+    sdl::Render();
+    int width, height;
+    SDL_GetRendererOutputSize(sdl::display.renderer, &width, &height);
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    const bool read = SDL_RenderReadPixels(sdl::display.renderer, nullptr, SDL_PIXELFORMAT_RGB24,
+                                           rgb.data(), width * 3) == 0;
+    SDL_RenderPresent(sdl::display.renderer);
+    return read && WritePngRgb(path, width, height, rgb.data());
+}
+
+}  // namespace platform
