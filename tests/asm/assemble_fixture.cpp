@@ -10,8 +10,12 @@ namespace {
 
 std::string captured;
 
-void Capture(std::string_view text) { captured += text; }
-void CaptureEnd() { captured += '\n'; }
+void Capture(std::string_view text) {
+    captured += text;
+}
+void CaptureEnd() {
+    captured += '\n';
+}
 const assembler::ListingSink captureSink = {Capture, CaptureEnd};
 
 }  // namespace

@@ -104,8 +104,8 @@ TEST(ReadSourceLine, HandlesLineEndsShortAndLongLines) {
     std::string longLine(300, 'x');
     std::vector<std::string> lines =
         ReadAllLines("dat\r\nMOV 0, 1\n\r\n\nab\tc\r\n" + longLine + "\r\nlast");
-    std::vector<std::string> expected = {"dat      ",  "MOV 0, 1", "      ", "      ",
-                                         "ab\tc",      std::string(255, 'x'), "last"};
+    std::vector<std::string> expected = {
+        "dat      ", "MOV 0, 1", "      ", "      ", "ab\tc", std::string(255, 'x'), "last"};
     EXPECT_EQ(lines, expected);
 }
 
