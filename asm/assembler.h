@@ -78,7 +78,7 @@ void FirstPass();
 extern int16_t StartIndex;  // 1-based instruction where the warrior starts
 extern int16_t AValue;
 extern int16_t BValue;
-extern int16_t RecordCount;  // instruction lines written to the output file
+extern int32_t RecordCount;  // instruction lines written to the output file
 
 // Starts an assembly of SourceName: empties the label table, creates the output file.
 void BeginAssembly();
@@ -126,5 +126,6 @@ void ListText(std::string_view text);
 void ListRight(std::string_view text, int width);  // right-aligned in at least `width` columns
 void ListNumber(int value, int width);
 void ListEndLine();
+void ListHeading(std::string_view text);  // the text, its line end and an empty line
 
 }  // namespace assembler

@@ -35,9 +35,7 @@ bool AddLabel(std::string_view name, int16_t value, std::string_view text, bool 
 }
 
 void FirstPass() {
-    ListText("<==pass1");
-    ListEndLine();
-    ListEndLine();
+    ListHeading("<==pass1");
     InstructionCounter = 0;
     for (std::string line = ReadSourceLine(); !line.empty(); line = ReadSourceLine()) {
         ListNumber(InstructionCounter + 1, 2);

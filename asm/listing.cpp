@@ -41,4 +41,10 @@ void ListEndLine() {
     if (ListingEnabled) listingSink->endLine();
 }
 
+void ListHeading(std::string_view text) {
+    ListText(text);
+    ListEndLine();
+    ListEndLine();
+}
+
 }  // namespace assembler

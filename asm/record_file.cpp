@@ -9,7 +9,7 @@
 namespace assembler {
 
 std::string OutputName;
-int16_t RecordCount = 0;
+int32_t RecordCount = 0;
 
 namespace {
 

@@ -45,10 +45,19 @@ bool ModeForbidden(const char* forbidden, char mode) {
     return mode != 0 && std::strchr(forbidden, mode) != nullptr;
 }
 
-void ReportBadMode() {
+// Evaluates one operand, lists it after `lead` and checks its mode; false on an error.
+bool EncodeOperand(const std::string& text, char mode, const char* lead, const char* forbidden,
+                   int16_t& value) {
+    value = EvaluateOperand(text);
+    if (!AssemblyOk) return false;
+    ListText(lead);
+    ListText(std::string(1, mode));
+    ListNumber(value, 5);
+    if (!ModeForbidden(forbidden, mode)) return true;
     ListText("<== bad addressing mode");
     ListEndLine();
     AssemblyOk = false;
+    return false;
 }
 
 void AssembleInstruction(const std::string& line) {
@@ -68,19 +77,12 @@ void AssembleInstruction(const std::string& line) {
     ListRight(redcode::OpcodeNames[n], 5);
     ListText(" ");
 
-    AValue = EvaluateOperand(ParsedLine.aText);
-    if (!AssemblyOk) return;
-    ListText("  ");
-    ListText(std::string(1, ParsedLine.aMode));
-    ListNumber(AValue, 5);
-    if (ModeForbidden(redcode::ForbiddenAModes[n], ParsedLine.aMode)) return ReportBadMode();
-
-    BValue = EvaluateOperand(ParsedLine.bText);
-    if (!AssemblyOk) return;
-    ListText("   ,   ");
-    ListText(std::string(1, ParsedLine.bMode));
-    ListNumber(BValue, 5);
-    if (ModeForbidden(redcode::ForbiddenBModes[n], ParsedLine.bMode)) return ReportBadMode();
+    if (!EncodeOperand(ParsedLine.aText, ParsedLine.aMode, "  ", redcode::ForbiddenAModes[n],
+                       AValue))
+        return;
+    if (!EncodeOperand(ParsedLine.bText, ParsedLine.bMode, "   ,   ", redcode::ForbiddenBModes[n],
+                       BValue))
+        return;
     ListEndLine();
 
     WriteRecord(line);
@@ -103,9 +105,7 @@ void BeginAssembly() {
 }
 
 void SecondPass() {
-    ListText("<==pass2");
-    ListEndLine();
-    ListEndLine();
+    ListHeading("<==pass2");
     InstructionCounter = 0;
     for (std::string line = ReadSourceLine(); !line.empty(); line = ReadSourceLine()) {
         ParseSourceLine(line);
