@@ -1,5 +1,6 @@
 // Arbitrary bytes as an expression text, with and without the terminator the caller promises: the
 // evaluator must return a value of the real type and an error position inside the text.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +17,9 @@ void Check(const std::string& text) {
     bool ok = expr::EvaluateExpression(value);
     if (!std::isfinite(value) || std::fabs(value) > expr::RealMax) std::abort();
     if (ok && expr::RoundReal(value) != value) std::abort();
-    if (!ok && (expr::ErrorPosition < 1 || expr::ErrorPosition > std::max<size_t>(text.size(), 1)))
-        std::abort();
+    // Without its terminator a text is read as if one followed it.
+    size_t last = std::min<size_t>(text.size() + 1, 255);
+    if (!ok && (expr::ErrorPosition < 1 || expr::ErrorPosition > last)) std::abort();
 }
 
 }  // namespace
