@@ -27,8 +27,14 @@ void UseSpeaker(const SpeakerBackend* backend) {
     speaker = backend != nullptr ? backend : &terminalBell;
 }
 
-void Sound(int16_t frequency_hz) { speaker->sound(frequency_hz); }
-void NoSound() { speaker->noSound(); }
-void Delay(int16_t duration_ms) { speaker->delay(duration_ms); }
+void Sound(int16_t frequency_hz) {
+    speaker->sound(frequency_hz);
+}
+void NoSound() {
+    speaker->noSound();
+}
+void Delay(int16_t duration_ms) {
+    speaker->delay(duration_ms);
+}
 
 }  // namespace platform
