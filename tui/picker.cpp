@@ -63,7 +63,7 @@ void ReadDirectoryGroup() {
     platform::SearchRec rec;
     for (bool found = platform::FindFirst(PickDir + "*", platform::AttrDirectory, rec); found;
          found = platform::FindNext(rec))
-        if (rec.name != ".") entries.push_back({rec.name, rec.attr});
+        if (rec.name != ".") entries.push_back({rec.name, rec.attr, false});
 }
 
 // The files after the directory group, in order of their lower-cased names.
@@ -76,7 +76,7 @@ void ReadFileGroup(const std::string& pattern) {
         auto at = entries.begin() + static_cast<std::ptrdiff_t>(groupStart);
         while (at != entries.end() && LowerStr(at->name) < key)
             ++at;
-        entries.insert(at, {rec.name, rec.attr});
+        entries.insert(at, {rec.name, rec.attr, true});
     }
 }
 
@@ -155,8 +155,9 @@ const FileEntry* ChooseEntry(const std::vector<FileEntry>& list, int16_t count) 
         if (k >= 'a' && k <= 'z') {
             sel = count + 1;
             for (int i = 0; i < count; ++i) {
-                const std::string& name = list[static_cast<size_t>(i)].name;
-                if (!name.empty() && LowerChar(static_cast<uint8_t>(name[0])) >= k) {
+                const FileEntry& entry = list[static_cast<size_t>(i)];
+                if (entry.fileGroup && !entry.name.empty() &&
+                    LowerChar(static_cast<uint8_t>(entry.name[0])) >= k) {
                     sel = i + 1;
                     break;
                 }

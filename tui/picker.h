@@ -10,6 +10,7 @@ namespace tui {
 struct FileEntry {
     std::string name;        // as the file system has it
     uint16_t attribute = 0;  // a directory when exactly 0x10
+    bool fileGroup = false;  // listed by the file search: the entries the letter jump looks at
 };
 
 // The remembered directory, ending in "/" (or empty: the current directory); the next PickFile
@@ -26,7 +27,9 @@ void InitPickDir();
 void PickFile(std::string& result, const std::string& pattern);
 // The name window: edits name in place; empty when the user pressed Esc.
 void AskFileName(std::string& name);
-// The list window: the chosen entry, or nullptr on Esc or an empty list.
+// The list window: the chosen entry, or nullptr on Esc or an empty list. A lower-case letter
+// jumps to the first file whose lower-cased name starts with it or a later character, or to the
+// last entry when there is none.
 const FileEntry* ChooseEntry(const std::vector<FileEntry>& list, int16_t count);
 // A..Z to a..z.
 std::string LowerStr(const std::string& s);

@@ -15,15 +15,27 @@ namespace {
 
 constexpr int StuckReads = 10000;
 
-std::deque<uint8_t> script;
+constexpr int SnapshotMark = -1;
+
+std::deque<int> script;  // key bytes, and marks where the screen is taken
+std::vector<std::string> snapshots;
 int readsPastEnd = 0;
 std::string speakerLog;
 
+void TakeSnapshots() {
+    while (!script.empty() && script.front() == SnapshotMark) {
+        script.pop_front();
+        snapshots.push_back(DumpScreen());
+    }
+}
+
 bool ScriptWaiting() {
+    TakeSnapshots();
     return !script.empty();
 }
 
 uint8_t ScriptRead() {
+    TakeSnapshots();
     if (script.empty()) {
         if (++readsPastEnd == 1) std::fprintf(stderr, "virtual keyboard: the key script ran out\n");
         if (readsPastEnd > StuckReads) {
@@ -32,7 +44,7 @@ uint8_t ScriptRead() {
         }
         return 27;
     }
-    uint8_t c = script.front();
+    uint8_t c = static_cast<uint8_t>(script.front());
     script.pop_front();
     return c;
 }
@@ -60,6 +72,7 @@ const SpeakerBackend recordingSpeaker = {LogSound, LogNoSound, LogDelay};
 
 void UseVirtualText() {
     script.clear();
+    snapshots.clear();
     readsPastEnd = 0;
     speakerLog.clear();
     SetVideoMode(3);
@@ -93,6 +106,14 @@ void ScriptKeys(std::initializer_list<uint8_t> codes) {
 
 void ScriptText(std::string_view text) {
     ScriptKeyBytes(text);
+}
+
+void ScriptSnapshot() {
+    script.push_back(SnapshotMark);
+}
+
+const std::vector<std::string>& Snapshots() {
+    return snapshots;
 }
 
 size_t KeysLeft() {
@@ -133,6 +154,19 @@ std::string DumpScreen() {
         out += "\n";
     }
     return out;
+}
+
+std::string DumpRowText(const std::string& dump, int row) {
+    size_t start = 0;
+    for (int r = 1; r < row && start != std::string::npos; ++r)
+        start = dump.find('\n', start) + 1;
+    return dump.substr(start, dump.find('\n', start) - start);
+}
+
+uint8_t DumpAttributeAt(const std::string& dump, int column, int row) {
+    std::string hex =
+        DumpRowText(dump, ScreenRows + row).substr(static_cast<size_t>(column - 1) * 2, 2);
+    return static_cast<uint8_t>(std::stoi(hex, nullptr, 16));
 }
 
 const std::string& SpeakerLog() {

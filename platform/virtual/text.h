@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,10 @@ void ScriptKeyBytes(std::string_view bytes);
 // Appends key codes as the toolkit names them: a code above 127 becomes 0, code - 128.
 void ScriptKeys(std::initializer_list<uint8_t> codes);
 void ScriptText(std::string_view text);  // each character as a key
+// Marks the place in the script where the screen is to be taken: when the program asks for the
+// key after the mark, the screen (as DumpScreen gives it) is added to Snapshots().
+void ScriptSnapshot();
+const std::vector<std::string>& Snapshots();
 size_t KeysLeft();
 // Reading past the end of the script returns Esc and sets this flag; a program that still asks
 // after many more reads is stuck, and the test ends with a message.
@@ -30,6 +35,9 @@ std::string RowTextTrimmed(int row);
 uint8_t AttributeAt(int column, int row);
 // The whole screen: 25 lines of text, then 25 lines of attributes as two hex digits a cell.
 std::string DumpScreen();
+// Row (1 to 25) of a dump, as RowText, and the attribute of one of its cells.
+std::string DumpRowText(const std::string& dump, int row);
+uint8_t DumpAttributeAt(const std::string& dump, int column, int row);
 
 // The speaker's calls since UseVirtualText, as "sound 300;delay 100;nosound;".
 const std::string& SpeakerLog();
