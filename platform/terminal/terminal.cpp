@@ -69,20 +69,29 @@ int64_t Now() {
 constexpr short pcToAnsi[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// Pair 0 cannot be set: it is light grey on black, the PC's usual attribute, and the pair number
+// of a colour pair is arranged so that this one falls on 0.
+short PairOf(int fg, int bg, int foregrounds) {
+    return static_cast<short>(bg * foregrounds + (fg ^ 7));
+}
+
 void InitColours() {
     colours = ColourKind::None;
     if (!has_colors() || start_color() == ERR) return;
-    if (COLORS >= 16 && COLOR_PAIRS > 128) {
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    if (COLORS >= 16 && COLOR_PAIRS >= 128) {
         colours = ColourKind::Sixteen;
         for (int bg = 0; bg < 8; ++bg)
             for (int fg = 0; fg < 16; ++fg)
-                init_pair(static_cast<short>(1 + bg * 16 + fg),
-                          static_cast<short>(pcToAnsi[fg & 7] + (fg & 8)), pcToAnsi[bg]);
-    } else if (COLOR_PAIRS > 64) {
+                if (PairOf(fg, bg, 16) != 0)
+                    init_pair(PairOf(fg, bg, 16), static_cast<short>(pcToAnsi[fg & 7] + (fg & 8)),
+                              pcToAnsi[bg]);
+    } else if (COLOR_PAIRS >= 64) {
         colours = ColourKind::Eight;
         for (int bg = 0; bg < 8; ++bg)
             for (int fg = 0; fg < 8; ++fg)
-                init_pair(static_cast<short>(1 + bg * 8 + fg), pcToAnsi[fg], pcToAnsi[bg]);
+                if (PairOf(fg, bg, 8) != 0)
+                    init_pair(PairOf(fg, bg, 8), pcToAnsi[fg], pcToAnsi[bg]);
     }
 }
 
@@ -92,10 +101,10 @@ void Style(uint8_t attribute, attr_t& attrs, short& pair) {
     pair = 0;
     switch (colours) {
         case ColourKind::Sixteen:
-            pair = static_cast<short>(1 + bg * 16 + fg);
+            pair = PairOf(fg, bg, 16);
             break;
         case ColourKind::Eight:
-            pair = static_cast<short>(1 + bg * 8 + (fg & 7));
+            pair = PairOf(fg & 7, bg, 8);
             if (fg & 8) attrs |= A_BOLD;
             break;
         case ColourKind::None:
@@ -286,12 +295,19 @@ void InstallSignals() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     for (int sig : handledSignals)
-        sigaction(sig, &action, &previous[sig]);
+        sigaction(sig, &action, nullptr);
     struct sigaction resize = {};
     resize.sa_handler = OnResize;
     resize.sa_flags = SA_RESTART;
     sigemptyset(&resize.sa_mask);
     sigaction(SIGWINCH, &resize, nullptr);
+}
+
+// Taken before ncurses puts in handlers of its own (which would end with status 1), so that a
+// signal ends the program the way it would without the terminal.
+void SaveSignals() {
+    for (int sig : handledSignals)
+        sigaction(sig, nullptr, &previous[sig]);
 }
 
 void RestoreSignals() {
@@ -313,6 +329,7 @@ void StartTerminal() {
     std::setlocale(LC_ALL, "");
     utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     tcgetattr(STDIN_FILENO, &originalTermios);
+    SaveSignals();
     screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) {
         const char* term = std::getenv("TERM");
