@@ -8,13 +8,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -29,8 +32,8 @@ namespace platform {
 
 namespace {
 
-constexpr int64_t DrawIntervalNs = 16'000'000;  // at most about 60 pictures a second
-constexpr int64_t LookIntervalNs = 2'000'000;   // how often KeyWaiting really looks at the terminal
+constexpr int64_t DrawIntervalNs = 16'000'000;        // at most about 60 pictures a second
+constexpr std::chrono::milliseconds LookInterval{2};  // how often KeyWaiting looks at the terminal
 
 SCREEN* screen = nullptr;
 volatile sig_atomic_t active = 0;
@@ -52,12 +55,12 @@ int64_t lastDraw = 0;
 KeyDecoder decoder;
 std::string keys;  // decoded key bytes, oldest first
 int64_t lastDecode = 0;
-int64_t lastLook = 0;
-int64_t lastClock = 0;
-// KeyWaiting reads the clock only every `lookEvery` calls, adapted so that it reads it about
-// every 0.25 to 1 ms however often it is called.
-int64_t lookEvery = 1;
-int64_t countdown = 1;
+// Set every LookInterval by the ticker thread: the one thing KeyWaiting checks between looks.
+std::atomic<bool> lookDue{true};
+std::thread ticker;
+std::mutex tickerMutex;
+std::condition_variable tickerWake;
+bool tickerStop = false;
 
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -186,25 +189,36 @@ void ReadInput(int timeoutMs) {
     }
 }
 
-void Look() {
-    int64_t now = Now();
-    int64_t sinceClock = now - lastClock;
-    lastClock = now;
-    if (sinceClock < 250'000 && lookEvery < (int64_t{1} << 24))
-        lookEvery *= 2;
-    else if (sinceClock > 1'000'000 && lookEvery > 1)
-        lookEvery /= 2;
-    countdown = lookEvery;
-    if (now - lastLook < LookIntervalNs) return;
-    lastLook = now;
-    ReadInput(0);
-    if (dirty && now - lastDraw >= DrawIntervalNs) Draw();
+void Tick() {
+    std::unique_lock<std::mutex> lock(tickerMutex);
+    while (!tickerStop) {
+        tickerWake.wait_for(lock, LookInterval);
+        lookDue.store(true, std::memory_order_relaxed);
+    }
 }
 
+void StartTicker() {
+    tickerStop = false;
+    ticker = std::thread(Tick);
+}
+
+void StopTicker() {
+    if (!ticker.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(tickerMutex);
+        tickerStop = true;
+    }
+    tickerWake.notify_one();
+    ticker.join();
+}
+
+// The battle loop asks before every cycle: between two looks the answer costs one load.
 bool TerminalKeyWaiting() {
     if (!keys.empty()) return true;
-    if (--countdown > 0) return false;
-    Look();
+    if (!lookDue.load(std::memory_order_relaxed)) return false;
+    lookDue.store(false, std::memory_order_relaxed);
+    ReadInput(0);
+    if (dirty && Now() - lastDraw >= DrawIntervalNs) Draw();
     return !keys.empty();
 }
 
@@ -363,8 +377,9 @@ void StartTerminal() {
     redrawAll = true;
     dirty = true;
     shownCursor = -1;
-    lastDecode = lastLook = lastClock = Now();
+    lastDecode = Now();
     InstallSignals();
+    StartTicker();
     AddExitCleanup(StopTerminal);
     std::atexit(StopTerminal);
     UseScreen(&terminalScreen);
@@ -376,6 +391,7 @@ void StartTerminal() {
 void StopTerminal() {
     if (!active || screen == nullptr) return;
     active = 0;
+    StopTicker();
     UseScreen(nullptr);
     UseKeyboard(nullptr);
     UseSpeaker(nullptr);

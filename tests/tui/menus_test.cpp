@@ -102,6 +102,10 @@ struct EditCase {
     uint8_t end;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EditLineTest : public VirtualScreenTest, public testing::WithParamInterface<EditCase> {};
 
 TEST_P(EditLineTest, KeyByKey) {

@@ -3,13 +3,16 @@
 //   tui_demo            the menu
 //   tui_demo fatal      a run-time error after the first key
 //   tui_demo PIDFILE    the menu, with the process id written to PIDFILE first
+//   tui_demo keywaiting the cost of asking whether a key is waiting, as the battle loop does
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/runtime_error.h"
 #include "platform/screen.h"
 #include "platform/terminal/terminal.h"
@@ -33,6 +36,20 @@ void RunChild() {
     platform::ResumeScreen();
 }
 
+int MeasureKeyWaiting() {
+    platform::StartTerminal();
+    constexpr long calls = 500'000'000;
+    long waiting = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < calls; ++i)
+        waiting += platform::KeyWaiting();
+    auto ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start);
+    platform::StopTerminal();
+    std::fprintf(stderr, "KeyWaiting: %.2f ns a call (%ld of %ld saw a key)\n", ns.count() / calls,
+                 waiting, calls);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +60,7 @@ int main(int argc, char** argv) {
             std::fclose(f);
         }
     }
+    if (argc > 1 && std::strcmp(argv[1], "keywaiting") == 0) return MeasureKeyWaiting();
     platform::StartTerminal();
     tui::InitWindows();
     tui::InitPickDir();
