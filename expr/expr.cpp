@@ -106,7 +106,7 @@ void ParseExpression(double& value) {
 void ReadNumber(double& value) {
     uint8_t start = ScanPosition;
     std::string word = ReadWord();
-    if (word[0] == '.') word.insert(0, "0");
+    if (!word.empty() && word.front() == '.') word.insert(word.begin(), '0');
     double number = 0;
     // A malformed word such as "1.2.3" or "12#" reads as 0 without a report.
     ReadDecimal(word, number);

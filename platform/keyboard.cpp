@@ -4,9 +4,13 @@ namespace platform {
 
 namespace {
 
-bool NoKeyWaiting() { return false; }
+bool NoKeyWaiting() {
+    return false;
+}
 // Without a keyboard every wait ends at once, as if Enter had been pressed.
-uint8_t NoKeyRead() { return 13; }
+uint8_t NoKeyRead() {
+    return 13;
+}
 
 const KeyboardBackend noKeyboard = {NoKeyWaiting, NoKeyRead, false};
 
@@ -18,8 +22,18 @@ void UseKeyboard(const KeyboardBackend* backend) {
     keyboard = backend != nullptr ? backend : &noKeyboard;
 }
 
-bool KeyWaiting() { return keyboard->keyWaiting(); }
-uint8_t ReadKeyChar() { return keyboard->readChar(); }
-bool KeyboardIsInteractive() { return keyboard->interactive; }
+const KeyboardBackend* CurrentKeyboard() {
+    return keyboard;
+}
+
+bool KeyWaiting() {
+    return keyboard->keyWaiting();
+}
+uint8_t ReadKeyChar() {
+    return keyboard->readChar();
+}
+bool KeyboardIsInteractive() {
+    return keyboard->interactive;
+}
 
 }  // namespace platform

@@ -13,6 +13,8 @@ struct KeyboardBackend {
 };
 
 void UseKeyboard(const KeyboardBackend* backend);  // nullptr: back to no keyboard
+// The backend in use, so that another one (the graphics window) can pass on to it.
+const KeyboardBackend* CurrentKeyboard();
 
 bool KeyWaiting();
 uint8_t ReadKeyChar();

@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/screen.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -15,9 +17,6 @@ extern char** environ;
 namespace platform {
 
 namespace {
-
-void (*beforeChildHook)() = nullptr;  // hands the terminal to the child
-void (*afterChildHook)() = nullptr;   // takes it back
 
 bool IsExecutableFile(const std::string& path) {
     struct stat info{};
@@ -67,11 +66,6 @@ std::vector<std::string> SplitArguments(const std::string& text) {
     return args;
 }
 
-void SetChildHooks(void (*beforeChild)(), void (*afterChild)()) {
-    beforeChildHook = beforeChild;
-    afterChildHook = afterChild;
-}
-
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args) {
     ChildResult result;
     std::string path = FindProgram(program);
@@ -102,7 +96,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    if (beforeChildHook != nullptr) beforeChildHook();
+    SuspendScreen();
     pid_t pid = 0;
     int error = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
     if (error == 0) {
@@ -112,7 +106,7 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
         result.started = true;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    if (afterChildHook != nullptr) afterChildHook();
+    ResumeScreen();
 
     posix_spawnattr_destroy(&attributes);
     sigaction(SIGINT, &oldInt, nullptr);

@@ -15,14 +15,11 @@ struct ChildResult {
 // PATH, then the folder of the running program. Empty when nothing executable is found.
 std::string FindProgram(const std::string& name);
 
-// Runs `program` with `args` (argv[1] onwards) and waits for it.
+// Runs `program` with `args` (argv[1] onwards) and waits for it, the terminal handed to it
+// meanwhile.
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args);
 
 // Splits a parameter text at blanks into arguments; runs of blanks separate like one.
 std::vector<std::string> SplitArguments(const std::string& text);
-
-// Called just before a child starts and just after it ends: the screen backend gives the terminal
-// to the child and takes it back. nullptr for either: nothing to do.
-void SetChildHooks(void (*beforeChild)(), void (*afterChild)());
 
 }  // namespace platform

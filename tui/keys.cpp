@@ -21,11 +21,14 @@ void PadRight(std::string& s, int16_t n) {
 
 std::string TrimRight(const std::string& s) {
     size_t end = s.size();
-    while (end > 0 && s[end - 1] == ' ') --end;
+    while (end > 0 && s[end - 1] == ' ')
+        --end;
     return s.substr(0, end);
 }
 
-uint8_t LowerChar(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
+uint8_t LowerChar(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
+}
 
 std::string UpperStr(const std::string& s) {
     std::string result = s;

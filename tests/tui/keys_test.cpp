@@ -9,7 +9,9 @@
 namespace {
 
 std::deque<uint8_t> scripted;
-bool ScriptWaiting() { return !scripted.empty(); }
+bool ScriptWaiting() {
+    return !scripted.empty();
+}
 uint8_t ScriptRead() {
     uint8_t c = scripted.front();
     scripted.pop_front();
@@ -47,7 +49,8 @@ TEST(StringOps, PadRightTrimRightAndCase) {
     EXPECT_EQ(tui::TrimRight("   "), "");
     EXPECT_EQ(tui::TrimRight("a\t "), "a\t");
     EXPECT_EQ(tui::LowerChar('Q'), 'q');
-    for (uint8_t c : {uint8_t('5'), uint8_t('q'), uint8_t(200)}) EXPECT_EQ(tui::LowerChar(c), c);
+    for (uint8_t c : {uint8_t('5'), uint8_t('q'), uint8_t(200)})
+        EXPECT_EQ(tui::LowerChar(c), c);
     EXPECT_EQ(tui::UpperStr("mov \x82x"), "MOV \x82X");
 }
 

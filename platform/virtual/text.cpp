@@ -1,0 +1,176 @@
+#include "platform/virtual/text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int StuckReads = 10000;
+
+constexpr int SnapshotMark = -1;
+
+std::deque<int> script;  // key bytes, and marks where the screen is taken
+std::vector<std::string> snapshots;
+int readsPastEnd = 0;
+std::string speakerLog;
+
+void TakeSnapshots() {
+    while (!script.empty() && script.front() == SnapshotMark) {
+        script.pop_front();
+        snapshots.push_back(DumpScreen());
+    }
+}
+
+bool ScriptWaiting() {
+    TakeSnapshots();
+    return !script.empty();
+}
+
+uint8_t ScriptRead() {
+    TakeSnapshots();
+    if (script.empty()) {
+        if (++readsPastEnd == 1) std::fprintf(stderr, "virtual keyboard: the key script ran out\n");
+        if (readsPastEnd > StuckReads) {
+            std::fprintf(stderr, "virtual keyboard: still reading keys after the script ran out\n");
+            std::abort();
+        }
+        return 27;
+    }
+    uint8_t c = static_cast<uint8_t>(script.front());
+    script.pop_front();
+    return c;
+}
+
+const KeyboardBackend scriptKeyboard = {ScriptWaiting, ScriptRead, true};
+
+void Nothing() {}
+void Bell() {
+    speakerLog += "bell;";
+}
+const ScreenBackend memoryScreen = {Nothing, Nothing, Nothing, Nothing, Bell};
+
+void LogSound(int16_t frequency) {
+    speakerLog += "sound " + std::to_string(frequency) + ";";
+}
+void LogNoSound() {
+    speakerLog += "nosound;";
+}
+void LogDelay(int16_t ms) {
+    speakerLog += "delay " + std::to_string(ms) + ";";
+}
+const SpeakerBackend recordingSpeaker = {LogSound, LogNoSound, LogDelay};
+
+}  // namespace
+
+void UseVirtualText() {
+    script.clear();
+    snapshots.clear();
+    readsPastEnd = 0;
+    speakerLog.clear();
+    SetVideoMode(3);
+    UseScreen(&memoryScreen);
+    UseKeyboard(&scriptKeyboard);
+    UseSpeaker(&recordingSpeaker);
+    ResetScreen();
+}
+
+void StopVirtualText() {
+    UseScreen(nullptr);
+    UseKeyboard(nullptr);
+    UseSpeaker(nullptr);
+}
+
+void ScriptKeyBytes(std::string_view bytes) {
+    for (char c : bytes)
+        script.push_back(static_cast<uint8_t>(c));
+}
+
+void ScriptKeys(std::initializer_list<uint8_t> codes) {
+    for (uint8_t code : codes) {
+        if (code > 127) {
+            script.push_back(0);
+            script.push_back(static_cast<uint8_t>(code - 128));
+        } else {
+            script.push_back(code);
+        }
+    }
+}
+
+void ScriptText(std::string_view text) {
+    ScriptKeyBytes(text);
+}
+
+void ScriptSnapshot() {
+    script.push_back(SnapshotMark);
+}
+
+const std::vector<std::string>& Snapshots() {
+    return snapshots;
+}
+
+size_t KeysLeft() {
+    return script.size();
+}
+bool KeyScriptExhausted() {
+    return readsPastEnd > 0;
+}
+
+std::string RowText(int row) {
+    std::string characters;
+    for (int column = 1; column <= ScreenColumns; ++column)
+        characters += static_cast<char>(CellCharacter(ScreenCell(column, row)));
+    return Cp437ToUtf8(characters);
+}
+
+std::string RowTextTrimmed(int row) {
+    std::string text = RowText(row);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+uint8_t AttributeAt(int column, int row) {
+    return CellAttribute(ScreenCell(column, row));
+}
+
+std::string DumpScreen() {
+    std::string out;
+    for (int row = 1; row <= ScreenRows; ++row)
+        out += RowText(row) + "\n";
+    char hex[3];
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            std::snprintf(hex, sizeof hex, "%02X", AttributeAt(column, row));
+            out += hex;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::string DumpRowText(const std::string& dump, int row) {
+    size_t start = 0;
+    for (int r = 1; r < row && start != std::string::npos; ++r)
+        start = dump.find('\n', start) + 1;
+    return dump.substr(start, dump.find('\n', start) - start);
+}
+
+uint8_t DumpAttributeAt(const std::string& dump, int column, int row) {
+    std::string hex =
+        DumpRowText(dump, ScreenRows + row).substr(static_cast<size_t>(column - 1) * 2, 2);
+    return static_cast<uint8_t>(std::stoi(hex, nullptr, 16));
+}
+
+const std::string& SpeakerLog() {
+    return speakerLog;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// The virtual text backend, for tests: the screen memory read back as text and attributes, keys
+// from a script, the speaker's calls recorded.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Installs the virtual screen, keyboard and speaker; blanks the screen and empties the script.
+void UseVirtualText();
+// Puts back the defaults (no screen, no keyboard, the terminal bell).
+void StopVirtualText();
+
+// Appends raw key bytes to the script: an extended key as 0 followed by its second code.
+void ScriptKeyBytes(std::string_view bytes);
+// Appends key codes as the toolkit names them: a code above 127 becomes 0, code - 128.
+void ScriptKeys(std::initializer_list<uint8_t> codes);
+void ScriptText(std::string_view text);  // each character as a key
+// Marks the place in the script where the screen is to be taken: when the program asks for the
+// key after the mark, the screen (as DumpScreen gives it) is added to Snapshots().
+void ScriptSnapshot();
+const std::vector<std::string>& Snapshots();
+size_t KeysLeft();
+// Reading past the end of the script returns Esc and sets this flag; a program that still asks
+// after many more reads is stuck, and the test ends with a message.
+bool KeyScriptExhausted();
+
+// The characters of a row (1 to 25) as UTF-8, code page 437 glyphs as Unicode, 80 columns.
+std::string RowText(int row);
+// The same without trailing blanks.
+std::string RowTextTrimmed(int row);
+uint8_t AttributeAt(int column, int row);
+// The whole screen: 25 lines of text, then 25 lines of attributes as two hex digits a cell.
+std::string DumpScreen();
+// Row (1 to 25) of a dump, as RowText, and the attribute of one of its cells.
+std::string DumpRowText(const std::string& dump, int row);
+uint8_t DumpAttributeAt(const std::string& dump, int column, int row);
+
+// The speaker's calls since UseVirtualText, as "sound 300;delay 100;nosound;".
+const std::string& SpeakerLog();
+
+}  // namespace platform

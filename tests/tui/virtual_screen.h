@@ -1,0 +1,35 @@
+#pragma once
+// A fixture for toolkit tests: the virtual screen and key script, the toolkit settings at their
+// start values, and a check that no test read more keys than it scripted.
+#include <gtest/gtest.h>
+
+#include "platform/screen.h"
+#include "platform/virtual/text.h"
+#include "tui/menus.h"
+#include "tui/picker.h"
+#include "tui/windows.h"
+
+struct VirtualScreenTest : testing::Test {
+    void SetUp() override {
+        platform::UseVirtualText();
+        tui::StatusRow = 24;
+        tui::StatusBackground = 1;
+        tui::InsertMode = false;
+        tui::EditForeground = 15;
+        tui::EditBackground = 1;
+        tui::EditIntensity = 1;
+        tui::WindowForeground = 15;
+        tui::WindowBackground = 1;
+        tui::WindowIntensity = 0;
+        tui::WindowTitle.clear();
+        tui::KeepNameWindow = false;
+        tui::InitWindows();
+    }
+    void TearDown() override {
+        EXPECT_FALSE(platform::KeyScriptExhausted()) << "the test read more keys than it scripted";
+        EXPECT_EQ(platform::KeysLeft(), 0u) << "keys of the script were left unread";
+        while (tui::WindowLevel > 0)
+            tui::PopWindow();
+        platform::StopVirtualText();
+    }
+};
