@@ -15,11 +15,13 @@ uint8_t NoKeyRead() {
 const KeyboardBackend noKeyboard = {NoKeyWaiting, NoKeyRead, false};
 
 const KeyboardBackend* keyboard = &noKeyboard;  // the backend chosen at start
+int lookahead = -1;  // a byte PeekKeyChar took from the backend and nobody has read yet
 
 }  // namespace
 
 void UseKeyboard(const KeyboardBackend* backend) {
     keyboard = backend != nullptr ? backend : &noKeyboard;
+    lookahead = -1;
 }
 
 const KeyboardBackend* CurrentKeyboard() {
@@ -27,10 +29,17 @@ const KeyboardBackend* CurrentKeyboard() {
 }
 
 bool KeyWaiting() {
-    return keyboard->keyWaiting();
+    return lookahead >= 0 || keyboard->keyWaiting();
 }
 uint8_t ReadKeyChar() {
-    return keyboard->readChar();
+    if (lookahead < 0) return keyboard->readChar();
+    const auto byte = static_cast<uint8_t>(lookahead);
+    lookahead = -1;
+    return byte;
+}
+int PeekKeyChar() {
+    if (lookahead < 0 && keyboard->keyWaiting()) lookahead = keyboard->readChar();
+    return lookahead;
 }
 bool KeyboardIsInteractive() {
     return keyboard->interactive;

@@ -18,6 +18,9 @@ const KeyboardBackend* CurrentKeyboard();
 
 bool KeyWaiting();
 uint8_t ReadKeyChar();
+// The next key byte without taking it (the next ReadKeyChar returns it), or -1 when none is
+// waiting. Lets a running battle act on a key that must not stop it.
+int PeekKeyChar();
 bool KeyboardIsInteractive();
 
 }  // namespace platform
