@@ -4,22 +4,32 @@ namespace platform {
 
 namespace {
 
-bool NoKeyWaiting() { return false; }
+bool NoKeyWaiting() {
+    return false;
+}
 // Without a keyboard every wait ends at once, as if Enter had been pressed.
-uint8_t NoKeyRead() { return 13; }
+uint8_t NoKeyRead() {
+    return 13;
+}
 
 const KeyboardBackend noKeyboard = {NoKeyWaiting, NoKeyRead, false};
 
-const KeyboardBackend* keyboard = &noKeyboard;  // the backend chosen at start
-
 }  // namespace
+
+namespace detail {
+const KeyboardBackend* keyboard = &noKeyboard;
+}
+using detail::keyboard;
 
 void UseKeyboard(const KeyboardBackend* backend) {
     keyboard = backend != nullptr ? backend : &noKeyboard;
 }
 
-bool KeyWaiting() { return keyboard->keyWaiting(); }
-uint8_t ReadKeyChar() { return keyboard->readChar(); }
-bool KeyboardIsInteractive() { return keyboard->interactive; }
+uint8_t ReadKeyChar() {
+    return keyboard->readChar();
+}
+bool KeyboardIsInteractive() {
+    return keyboard->interactive;
+}
 
 }  // namespace platform

@@ -14,7 +14,14 @@ struct KeyboardBackend {
 
 void UseKeyboard(const KeyboardBackend* backend);  // nullptr: back to no keyboard
 
-bool KeyWaiting();
+namespace detail {
+extern const KeyboardBackend* keyboard;  // the backend chosen at start
+}
+
+// Inline: the battle loop asks before every cycle.
+inline bool KeyWaiting() {
+    return detail::keyboard->keyWaiting();
+}
 uint8_t ReadKeyChar();
 bool KeyboardIsInteractive();
 
