@@ -21,4 +21,8 @@ bool EvaluateExpression(double& value);
 // 2.9e-39 become 0.
 double RoundReal(double x);
 
+// The bounds of the real type's magnitudes: 2^-128 and (2 - 2^-39) * 2^126.
+inline constexpr double RealMin = 0x1p-128;
+inline constexpr double RealMax = 0x1.fffffffffep126;
+
 }  // namespace expr

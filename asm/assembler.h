@@ -1,0 +1,131 @@
+#pragma once
+// The Redcode assembler: a warrior source (".red") in, an assembled warrior file (".rec") out, in
+// two passes over the source with a label table. All state is module-wide and lives for one
+// assembly; the passes report through AssemblyOk and the listing, never by throwing.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// `asm` is a C++ keyword, so the assembler's folder asm/ has the namespace `assembler`.
+namespace assembler {
+
+constexpr int MaxLineLength = 255;          // longer source lines are cut here
+constexpr int LabelCapacity = 100;          // instruction labels and EQU names together
+constexpr int MaxLabelLength = 15;          // a longer label is stored cut
+constexpr int MaxEquTextLength = 50;        // a longer EQU text is stored cut
+constexpr int MaxSubstitutedLength = 254;   // leaves room for the evaluator's terminator
+constexpr int MaxSubstitutionSweeps = 256;  // more than any text of 254 characters can need
+
+// --- Source line scanner ---
+
+// One source line cut into its parts. Modes are '$', '#', '@' or '<'.
+struct SourceLineParts {
+    std::string label;   // case as written; empty: no label
+    std::string opcode;  // upper case; empty: no statement
+    std::string aText;   // operand text without its mode character, trailing blanks removed
+    std::string bText;
+    char aMode = '$';
+    char bMode = '$';
+};
+extern SourceLineParts ParsedLine;
+
+// The source file that ReadSourceLine opens.
+extern std::string SourceName;
+
+// The next line of SourceName, at most 255 characters, CR LF or LF removed; a line shorter than 4
+// characters gets 6 blanks appended. The empty text means end of file, after which the file is
+// closed and the next call reads it again from the start. A file that cannot be opened or read
+// ends the program with a run-time error.
+std::string ReadSourceLine();
+// Closes the source file if a stopped pass left it open.
+void CloseSourceFile();
+
+// The characters of `line` from the 1-based `position` up to the first one in `stopSet` or ";";
+// `position` is left on the character that stopped the scan.
+std::string ScanUntil(const std::string& line, int16_t& position, std::string_view stopSet);
+// Fills ParsedLine from one line.
+void ParseSourceLine(const std::string& line);
+// The opcode number 0..10 of an upper-case name, -1 for any other text.
+int OpcodeIndex(std::string_view name);
+
+// --- Label table and first pass ---
+
+struct LabelEntry {
+    std::string name;   // at most 15 characters, case kept
+    int16_t value = 0;  // instruction number; 0 for an EQU name
+    bool isEqu = false;
+    std::string equText;  // at most 50 characters; empty for instruction labels
+};
+struct LabelTableState {
+    LabelEntry entries[LabelCapacity];  // entries[0] is entry number 1
+    int16_t count = 0;
+};
+extern LabelTableState LabelTable;
+
+extern int16_t InstructionCounter;  // the current statement slot, counted from 1
+extern bool AssemblyOk;             // false from the first error on
+extern bool ListingEnabled;         // set by the caller: write the listing
+
+// The 1-based entry number whose name equals `name` exactly, searching from the last; 0: none.
+int FindLabel(std::string_view name);
+// Enters a label; false (and AssemblyOk false, a listing message) when it exists already or the
+// table is full.
+bool AddLabel(std::string_view name, int16_t value, std::string_view text, bool isEqu);
+void FirstPass();
+
+// --- Second pass and operand encoding ---
+
+extern int16_t StartIndex;  // 1-based instruction where the warrior starts
+extern int16_t AValue;
+extern int16_t BValue;
+extern int32_t RecordCount;  // instruction lines written to the output file
+
+// Starts an assembly of SourceName: empties the label table, creates the output file.
+void BeginAssembly();
+void SecondPass();
+// Replaces label and EQU names in `text` until nothing changes. False when the text would grow
+// beyond MaxSubstitutedLength or the sweeps do not settle (an EQU that refers to itself); the
+// text is then left as far as it got.
+bool SubstituteLabels(std::string& text);
+// The value of an operand text as a 16-bit signed number; on a bad expression, 0 with AssemblyOk
+// false and the report in the listing.
+int16_t EvaluateOperand(const std::string& text);
+// '$' 0, '#' 1, '@' 2, '<' 3.
+uint8_t ModeCode(char mode);
+// Rounds to the nearest integer, halves to even.
+double RoundHalfEven(double x);
+
+// Assembles sourceName (which ends in ".red") into the same name ending in ".rec". lineCount
+// receives InstructionCounter as the last pass left it. Set ListingEnabled before, read
+// AssemblyOk after.
+void AssembleWarrior(const std::string& sourceName, int16_t& lineCount);
+// sourceName with its last character replaced by 'c'.
+std::string AssembledName(const std::string& sourceName);
+
+// --- Assembled warrior file ---
+
+extern std::string OutputName;
+void CreateOutputFile();
+// One instruction line from ParsedLine's opcode and modes, AValue, BValue, InstructionCounter and
+// the source line as read.
+void WriteRecord(const std::string& sourceLine);
+// "255 StartIndex StartIndex", then closes the file.
+void WriteClosingLine();
+
+// --- Listing ---
+
+// Where the listing goes: the program's text screen, or standard output by default.
+struct ListingSink {
+    void (*writeText)(std::string_view text);
+    void (*endLine)();
+};
+// nullptr: back to standard output.
+void SetListingSink(const ListingSink* sink);
+// Each writes only while ListingEnabled is set.
+void ListText(std::string_view text);
+void ListRight(std::string_view text, int width);  // right-aligned in at least `width` columns
+void ListNumber(int value, int width);
+void ListEndLine();
+void ListHeading(std::string_view text);  // the text, its line end and an empty line
+
+}  // namespace assembler

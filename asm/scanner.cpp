@@ -1,0 +1,146 @@
+// Reading the source line by line and cutting a line into label, opcode and operands.
+#include <cerrno>
+#include <cstdio>
+
+#include "asm/assembler.h"
+#include "asm/char_classes.h"
+#include "asm/file_errors.h"
+#include "asm/redcode.h"
+#include "platform/runtime_error.h"
+#include "tui/keys.h"
+
+namespace assembler {
+
+SourceLineParts ParsedLine;
+std::string SourceName;
+
+namespace {
+
+std::FILE* sourceFile = nullptr;  // open while a pass reads the source
+
+constexpr std::string_view letterStopSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view operandStartSet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789(#<@+-";
+constexpr std::string_view endMark = "   ;";
+
+[[noreturn]] void SourceFailure(int errnoValue, const char* what) {
+    CloseSourceFile();
+    platform::RuntimeError(FileErrorCode(errnoValue, platform::DiskReadError), what, SourceName);
+}
+
+char CharAt(const std::string& line, int16_t position) {
+    return position >= 1 && position <= static_cast<int>(line.size()) ? line[position - 1] : ';';
+}
+
+// Reads the operand mode at `position` ("$" when none), leaving `position` on the operand text.
+char TakeMode(const std::string& line, int16_t& position) {
+    char c = CharAt(line, position);
+    if (IsModeChar(c)) {
+        ++position;
+        return c;
+    }
+    return '$';
+}
+
+}  // namespace
+
+std::string ReadSourceLine() {
+    if (sourceFile == nullptr) {
+        sourceFile = std::fopen(SourceName.c_str(), "rb");
+        if (sourceFile == nullptr) SourceFailure(errno, "cannot open");
+    }
+    int c = std::getc(sourceFile);
+    if (c == EOF) {
+        if (std::ferror(sourceFile)) SourceFailure(errno, "cannot read");
+        CloseSourceFile();
+        return "";
+    }
+    std::string line;
+    bool cut = false;
+    while (c != EOF && c != '\n') {
+        if (line.size() < MaxLineLength + 1u)
+            line.push_back(static_cast<char>(c));
+        else
+            cut = true;
+        c = std::getc(sourceFile);
+    }
+    if (c == EOF && std::ferror(sourceFile)) SourceFailure(errno, "cannot read");
+    // One character past the limit is kept so that a CR ending a 255-character line is seen.
+    if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > static_cast<size_t>(MaxLineLength)) line.resize(MaxLineLength);
+    if (line.size() < 4) line += "      ";
+    return line;
+}
+
+void CloseSourceFile() {
+    if (sourceFile != nullptr) std::fclose(sourceFile);
+    sourceFile = nullptr;
+}
+
+std::string ScanUntil(const std::string& line, int16_t& position, std::string_view stopSet) {
+    std::string result;
+    while (position >= 1 && position <= static_cast<int>(line.size())) {
+        char c = line[position - 1];
+        if (c == ';' || stopSet.find(c) != std::string_view::npos) break;
+        result.push_back(c);
+        ++position;
+    }
+    return result;
+}
+
+void ParseSourceLine(const std::string& sourceLine) {
+    std::string line = sourceLine;
+    for (char& c : line)
+        if (c == '\t') c = ' ';
+    line += endMark;
+    ParsedLine = SourceLineParts{};
+    int16_t position = 1;
+
+    ScanUntil(line, position, letterStopSet);
+    std::string candidate = ScanUntil(line, position, " :");
+    std::string upperCandidate = tui::UpperStr(candidate);
+    if (OpcodeIndex(upperCandidate) >= 0 || upperCandidate == "END") {
+        position = 1;
+    } else {
+        ParsedLine.label = candidate;
+    }
+
+    ScanUntil(line, position, letterStopSet);
+    ParsedLine.opcode = ScanUntil(line, position, " ");
+
+    if (!ParsedLine.opcode.empty()) {
+        ScanUntil(line, position, operandStartSet);
+        ParsedLine.aMode = TakeMode(line, position);
+        size_t stop = line.find_first_of(",;", position - 1);
+        std::string_view separator = (stop != std::string::npos && line[stop] == ',') ? "," : " ";
+        ParsedLine.aText = ScanUntil(line, position, separator);
+        if (CharAt(line, position) != ';') {
+            ++position;
+            ScanUntil(line, position, operandStartSet);
+            ParsedLine.bMode = TakeMode(line, position);
+            ParsedLine.bText = ScanUntil(line, position, "");
+        }
+    }
+
+    ParsedLine.opcode = tui::UpperStr(ParsedLine.opcode);
+    ParsedLine.aText = tui::TrimRight(ParsedLine.aText);
+    ParsedLine.bText = tui::TrimRight(ParsedLine.bText);
+    if (ParsedLine.bText.empty() && ParsedLine.opcode == "DAT") {
+        ParsedLine.bText = ParsedLine.aText;
+        ParsedLine.bMode = ParsedLine.aMode;
+        ParsedLine.aMode = '#';
+        ParsedLine.aText = "0";
+    }
+    if (ParsedLine.bText.empty()) {
+        ParsedLine.bMode = '#';
+        ParsedLine.bText = "0";
+    }
+}
+
+int OpcodeIndex(std::string_view name) {
+    for (int n = 0; n < redcode::OpcodeCount; ++n)
+        if (name == redcode::OpcodeNames[n]) return n;
+    return -1;
+}
+
+}  // namespace assembler

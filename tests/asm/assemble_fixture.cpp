@@ -1,0 +1,53 @@
+#include "tests/asm/assemble_fixture.h"
+
+#include <sstream>
+
+#include "asm/assembler.h"
+
+namespace asmtest {
+
+namespace {
+
+std::string captured;
+
+void Capture(std::string_view text) {
+    captured += text;
+}
+void CaptureEnd() {
+    captured += '\n';
+}
+const assembler::ListingSink captureSink = {Capture, CaptureEnd};
+
+}  // namespace
+
+AssemblyResult Assemble(const std::string& source, bool listing, const std::string& name) {
+    testsupport::TempDir dir;
+    std::string sourceName = dir.File(name + ".red");
+    testsupport::WriteFile(sourceName, source);
+    captured.clear();
+    assembler::SetListingSink(&captureSink);
+    assembler::ListingEnabled = listing;
+    AssemblyResult result;
+    assembler::AssembleWarrior(sourceName, result.lineCount);
+    assembler::ListingEnabled = false;
+    assembler::SetListingSink(nullptr);
+    result.ok = assembler::AssemblyOk;
+    result.startIndex = assembler::StartIndex;
+    result.record = testsupport::ReadFile(dir.File(name + ".rec"));
+    result.listing = captured;
+    return result;
+}
+
+std::string RecordNumbers(const std::string& record) {
+    std::istringstream lines(record);
+    std::string line, out;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        int code = 0, a = 0, b = 0;
+        fields >> code >> a >> b;
+        out += std::to_string(code) + " " + std::to_string(a) + " " + std::to_string(b) + "\n";
+    }
+    return out;
+}
+
+}  // namespace asmtest

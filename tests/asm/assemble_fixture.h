@@ -1,0 +1,26 @@
+#pragma once
+// Assembles source texts in a temporary folder and captures the listing.
+#include <cstdint>
+#include <string>
+
+#include "tests/support/run_program.h"
+
+namespace asmtest {
+
+struct AssemblyResult {
+    bool ok = false;
+    int16_t lineCount = 0;
+    int16_t startIndex = 0;
+    std::string record;   // the whole assembled warrior file
+    std::string listing;  // lines ended by "\n"
+};
+
+// Writes `source` (bytes as given) to NAME.red in a fresh folder and assembles it.
+AssemblyResult Assemble(const std::string& source, bool listing = false,
+                        const std::string& name = "warrior");
+
+// The instruction lines of an assembled file reduced to their first three numbers, one
+// "code a b" line each, the closing line included.
+std::string RecordNumbers(const std::string& record);
+
+}  // namespace asmtest

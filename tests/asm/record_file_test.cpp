@@ -1,0 +1,86 @@
+// The assembled warrior file, byte for byte, and what happens when it cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "asm/assembler.h"
+#include "tests/asm/assemble_fixture.h"
+
+namespace {
+
+using asmtest::Assemble;
+
+TEST(RecordFile, ByteForByte) {
+    std::string source =
+        "; a comment line writes nothing\r\n"
+        "start\tMOV 0, 1\r\n"
+        "dat\r\n"
+        "\tJMP -1\n"
+        "big DAT #-32768, #32767\r\n"
+        "END start\r\n";
+    std::string expected =
+        "   16       0       1   --> 1 : start\tMOV 0, 1\r\n"
+        "    5       0       0   --> 2 : dat      \r\n"
+        "   65      -1       0   --> 3 : \tJMP -1\r\n"
+        "    5  -32768   32767   --> 4 : big DAT #-32768, #32767\r\n"
+        "255 1 1\r\n";
+    EXPECT_EQ(Assemble(source).record, expected);
+}
+
+TEST(RecordFile, OneLineSource) {
+    EXPECT_EQ(Assemble("MOV 0, 1").record,
+              "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n");
+}
+
+TEST(RecordFile, SourceBytesAreCopiedUnchanged) {
+    std::string line = "\xe9t\xe9 DAT #1 ; caf\xe9 \x01\x7f";
+    asmtest::AssemblyResult result = Assemble(line + "\n");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.record, "    5       0       1   --> 1 : " + line + "\r\n255 1 1\r\n");
+}
+
+TEST(RecordFile, LongLinesAreCutAt255) {
+    std::string line = "MOV 0, 1 ;" + std::string(300, '-');
+    asmtest::AssemblyResult result = Assemble(line + "\r\n");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.record,
+              "   16       0       1   --> 1 : " + line.substr(0, 255) + "\r\n255 1 1\r\n");
+}
+
+TEST(RecordFile, NamedAfterTheSourceWithC) {
+    EXPECT_EQ(assembler::AssembledName("dir/warrior.red"), "dir/warrior.rec");
+}
+
+TEST(RecordFile, ReplacesAnOlderFile) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("w.rec"), std::string(1000, 'z'));
+    testsupport::WriteFile(dir.File("w.red"), "MOV 0, 1\n");
+    int16_t lineCount = 0;
+    assembler::AssembleWarrior(dir.File("w.red"), lineCount);
+    EXPECT_EQ(testsupport::ReadFile(dir.File("w.rec")),
+              "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n");
+}
+
+TEST(RecordFileDeathTest, UncreatableFileIsARuntimeError) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("w.red"), "MOV 0, 1\n");
+    std::filesystem::create_directory(dir.File("w.rec"));
+    int16_t lineCount = 0;
+    EXPECT_EXIT(assembler::AssembleWarrior(dir.File("w.red"), lineCount),
+                testing::ExitedWithCode(5), "Runtime error 5: cannot create " + dir.File("w.rec"));
+}
+
+TEST(RecordFileDeathTest, FullDiskIsARuntimeError) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    testsupport::TempDir dir;
+    std::string source;
+    for (int i = 0; i < 2000; ++i)
+        source += "MOV 0, 1\n";
+    testsupport::WriteFile(dir.File("w.red"), source);
+    std::filesystem::create_symlink("/dev/full", dir.File("w.rec"));
+    int16_t lineCount = 0;
+    EXPECT_EXIT(assembler::AssembleWarrior(dir.File("w.red"), lineCount),
+                testing::ExitedWithCode(101), "Runtime error 101: cannot write");
+}
+
+}  // namespace

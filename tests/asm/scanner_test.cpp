@@ -1,0 +1,142 @@
+// Cutting source lines into label, opcode and operands, and reading them from a file.
+#include <gtest/gtest.h>
+
+#include "asm/assembler.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using assembler::ParsedLine;
+
+struct ScanCase {
+    const char* line;
+    const char* label;
+    const char* opcode;
+    char aMode;
+    const char* aText;
+    char bMode;
+    const char* bText;
+};
+
+const ScanCase scanCases[] = {
+    {"loop: MOV 0, 1", "loop", "MOV", '$', "0", '$', "1"},
+    {"  mov #0,@1 ; copy", "", "MOV", '#', "0", '@', "1"},
+    {"MOV 0 + 1, 2", "", "MOV", '$', "0 + 1", '$', "2"},
+    {"DAT 1 + 2", "", "DAT", '$', "1", '$', "+ 2"},
+    {"DAT #5", "", "DAT", '#', "0", '#', "5"},
+    {"DAT 5", "", "DAT", '#', "0", '$', "5"},
+    {"DAT", "", "DAT", '#', "0", '#', "0"},
+    {"JMP 5;back", "", "JMP", '$', "5", '#', "0"},
+    {"END", "", "END", '$', "", '#', "0"},
+    {"end start", "", "END", '$', "start", '#', "0"},
+    {"      ", "", "", '$', "", '#', "0"},
+    {"; only a comment", "", "", '$', "", '#', "0"},
+    {"; x, y", "", "", '$', "", '#', "0"},
+    {"MOVE 0, 1", "MOVE", "", '$', "", '#', "0"},
+    {"MOVE x, 1", "MOVE", "X,", '$', "1", '#', "0"},
+    {"EQU 5", "EQU", "", '$', "", '#', "0"},
+    {"size equ 10", "size", "EQU", '$', "10", '#', "0"},
+    {"x EQU 2 * 3", "x", "EQU", '$', "2", '$', "3"},
+    {"x EQU 2*3", "x", "EQU", '$', "2*3", '#', "0"},
+    {"End", "", "END", '$', "", '#', "0"},
+    {"\tmov\t0,\t1", "", "MOV", '$', "0", '$', "1"},
+    {"label", "label", "", '$', "", '#', "0"},
+    {"12 lbl: jmp $lbl", "lbl", "JMP", '$', "lbl", '#', "0"},
+    {"MOV 0 1", "", "MOV", '$', "0", '$', "1"},
+    {"mov <-2, .@3", "", "MOV", '<', "-2", '@', "3"},
+    {"spl (a+1)*2 , b ; c, d", "", "SPL", '$', "(a+1)*2", '$', "b"},
+    {"a:b MOV 0", "a", "B", '$', "MOV", '$', "0"},
+    {"x\xe9y DAT 1", "x\xe9y", "DAT", '#', "0", '$', "1"},
+};
+
+TEST(ParseSourceLine, CutsLinesIntoSixFields) {
+    for (const ScanCase& c : scanCases) {
+        SCOPED_TRACE(c.line);
+        assembler::ParseSourceLine(c.line);
+        EXPECT_EQ(ParsedLine.label, c.label);
+        EXPECT_EQ(ParsedLine.opcode, c.opcode);
+        EXPECT_EQ(ParsedLine.aMode, c.aMode);
+        EXPECT_EQ(ParsedLine.aText, c.aText);
+        EXPECT_EQ(ParsedLine.bMode, c.bMode);
+        EXPECT_EQ(ParsedLine.bText, c.bText);
+    }
+}
+
+TEST(ParseSourceLine, LeavesTheCallersLineAlone) {
+    std::string line = "\tMOV 0, 1";
+    assembler::ParseSourceLine(line);
+    EXPECT_EQ(line, "\tMOV 0, 1");
+}
+
+TEST(OpcodeIndex, KnowsTheElevenUpperCaseNamesOnly) {
+    EXPECT_EQ(assembler::OpcodeIndex("DAT"), 0);
+    EXPECT_EQ(assembler::OpcodeIndex("SLT"), 9);
+    EXPECT_EQ(assembler::OpcodeIndex("SPL"), 10);
+    for (const char* other : {"EQU", "END", "mov", "MOVE", "", "MO"})
+        EXPECT_EQ(assembler::OpcodeIndex(other), -1) << other;
+}
+
+TEST(ScanUntil, StopsAtTheStopSetOrSemicolon) {
+    std::string line = "ab:cd;ef";
+    int16_t position = 1;
+    EXPECT_EQ(assembler::ScanUntil(line, position, ":"), "ab");
+    EXPECT_EQ(position, 3);
+    ++position;
+    EXPECT_EQ(assembler::ScanUntil(line, position, ":"), "cd");
+    EXPECT_EQ(position, 6);
+    position = 7;
+    EXPECT_EQ(assembler::ScanUntil(line, position, ""), "ef");
+    EXPECT_EQ(position, 9);
+}
+
+std::vector<std::string> ReadAllLines(const std::string& bytes) {
+    testsupport::TempDir dir;
+    assembler::SourceName = dir.File("lines.red");
+    testsupport::WriteFile(assembler::SourceName, bytes);
+    std::vector<std::string> lines;
+    for (std::string line = assembler::ReadSourceLine(); !line.empty();
+         line = assembler::ReadSourceLine())
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(ReadSourceLine, HandlesLineEndsShortAndLongLines) {
+    std::string longLine(300, 'x');
+    std::vector<std::string> lines =
+        ReadAllLines("dat\r\nMOV 0, 1\n\r\n\nab\tc\r\n" + longLine + "\r\nlast");
+    std::vector<std::string> expected = {
+        "dat      ", "MOV 0, 1", "      ", "      ", "ab\tc", std::string(255, 'x'), "last"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(ReadSourceLine, KeepsExactly255CharactersBeforeACrLf) {
+    std::string line(255, 'y');
+    std::vector<std::string> lines = ReadAllLines(line + "\r\n" + line + "z\r\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], line);
+    EXPECT_EQ(lines[1], line);
+}
+
+TEST(ReadSourceLine, StartsAgainAfterTheEnd) {
+    EXPECT_EQ(ReadAllLines("").size(), 0u);
+    testsupport::TempDir dir;
+    assembler::SourceName = dir.File("again.red");
+    testsupport::WriteFile(assembler::SourceName, "one\ntwo\n");
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(assembler::ReadSourceLine(), "one      ");
+        EXPECT_EQ(assembler::ReadSourceLine(), "two      ");
+        EXPECT_EQ(assembler::ReadSourceLine(), "");
+    }
+}
+
+TEST(ReadSourceLineDeathTest, MissingFileIsARuntimeError) {
+    testsupport::TempDir dir;
+    assembler::SourceName = dir.File("missing.red");
+    EXPECT_EXIT(assembler::ReadSourceLine(), testing::ExitedWithCode(2),
+                "Runtime error 2: cannot open " + assembler::SourceName);
+    testsupport::WriteFile(dir.File("file"), "");
+    assembler::SourceName = dir.File("file/x.red");
+    EXPECT_EXIT(assembler::ReadSourceLine(), testing::ExitedWithCode(3), "Runtime error 3");
+}
+
+}  // namespace

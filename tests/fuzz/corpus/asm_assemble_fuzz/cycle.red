@@ -1,0 +1,4 @@
+x EQU y
+y EQU x
+DAT #x, <x
+END x

@@ -1,0 +1,32 @@
+// Arbitrary bytes as an expression text, with and without the terminator the caller promises: the
+// evaluator must return a value of the real type and an error position inside the text.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "expr/expr.h"
+
+namespace {
+
+void Check(const std::string& text) {
+    expr::ExpressionText = text;
+    double value = 0;
+    bool ok = expr::EvaluateExpression(value);
+    if (!std::isfinite(value) || std::fabs(value) > expr::RealMax) std::abort();
+    if (ok && expr::RoundReal(value) != value) std::abort();
+    // Without its terminator a text is read as if one followed it.
+    size_t last = std::min<size_t>(text.size() + 1, 255);
+    if (!ok && (expr::ErrorPosition < 1 || expr::ErrorPosition > last)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    Check(text);
+    if (size < 255) Check(text + ";");
+    return 0;
+}
