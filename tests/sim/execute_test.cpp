@@ -33,7 +33,7 @@ struct StepCase {
     std::vector<Cell> before;  // the instruction at pc included
     std::vector<Cell> after;   // cells expected afterwards (others must stay as they were)
     std::vector<int> tasks;    // warrior 1's task addresses afterwards, from the current one
-    Marks marks;
+    Marks marks{};
     int pc = 100;
     int coreSize = 8000;
     int taskLimit = 800;
