@@ -14,10 +14,14 @@ uint8_t NoKeyRead() {
 
 const KeyboardBackend noKeyboard = {NoKeyWaiting, NoKeyRead, false};
 
-const KeyboardBackend* keyboard = &noKeyboard;  // the backend chosen at start
-int lookahead = -1;  // a byte PeekKeyChar took from the backend and nobody has read yet
-
 }  // namespace
+
+namespace detail {
+const KeyboardBackend* keyboard = &noKeyboard;
+int lookahead = -1;
+}  // namespace detail
+using detail::keyboard;
+using detail::lookahead;
 
 void UseKeyboard(const KeyboardBackend* backend) {
     keyboard = backend != nullptr ? backend : &noKeyboard;
@@ -28,9 +32,6 @@ const KeyboardBackend* CurrentKeyboard() {
     return keyboard;
 }
 
-bool KeyWaiting() {
-    return lookahead >= 0 || keyboard->keyWaiting();
-}
 uint8_t ReadKeyChar() {
     if (lookahead < 0) return keyboard->readChar();
     const auto byte = static_cast<uint8_t>(lookahead);
