@@ -132,7 +132,9 @@ TEST_F(Stepping, SpaceRunsOneCycleAndListsTheNextInstructions) {
 
 TEST_F(Stepping, EnterRunsToWarrior1AtTheBreakpoint) {
     scripted.onWait = [] {
-        if (scripted.waits == 3) EXPECT_EQ(WindowBackground(1, 6), platform::Blue);
+        if (scripted.waits == 3) {
+            EXPECT_EQ(WindowBackground(1, 6), platform::Blue);
+        }
     };
     // Down and Ins put the breakpoint on 101. Enter stops there; Enter at the breakpoint runs
     // nothing; Space steps past it and the next Enter stops at it again.
@@ -185,8 +187,12 @@ TEST_F(Stepping, EscBreaksOffUnscoredAndEndsTheSeries) {
 
 TEST_F(Stepping, CursorKeysMoveWindow3AndThePointer) {
     scripted.onWait = [] {
-        if (scripted.waits == 2) EXPECT_EQ(WindowLine(3, 5).substr(0, 5), "99   ");
-        if (scripted.waits == 3) EXPECT_EQ(WindowLine(3, 5).substr(0, 5), "7599 ");
+        if (scripted.waits == 2) {
+            EXPECT_EQ(WindowLine(3, 5).substr(0, 5), "99   ");
+        }
+        if (scripted.waits == 3) {
+            EXPECT_EQ(WindowLine(3, 5).substr(0, 5), "7599 ");
+        }
     };
     Keys({tui::KeyUp, tui::KeyHome, tui::KeyLeft, tui::KeyEsc});
     SteppedBattle();
@@ -199,8 +205,12 @@ TEST_F(Stepping, CursorKeysMoveWindow3AndThePointer) {
 
 TEST_F(Stepping, ClicksSelectCellsAndBeepOutsideTheCore) {
     scripted.onWait = [] {
-        if (scripted.waits == 2) EXPECT_EQ(WindowLine(3, 5).substr(0, 5), "0    ");
-        if (scripted.waits == 4) EXPECT_EQ(WindowLine(3, 5).substr(0, 5), "150  ");
+        if (scripted.waits == 2) {
+            EXPECT_EQ(WindowLine(3, 5).substr(0, 5), "0    ");
+        }
+        if (scripted.waits == 4) {
+            EXPECT_EQ(WindowLine(3, 5).substr(0, 5), "150  ");
+        }
     };
     Click(5, 30);
     Click(5, 300);
@@ -247,7 +257,9 @@ TEST_F(Stepping, MarkSwitchesRedrawTheLegendAndMarkTheNextSteps) {
             EXPECT_EQ(TextAt(530, 480, 3, platform::LightGray), "wri");
             EXPECT_EQ(TextAt(590, 480, 3, platform::LightGray), "rea");
         }
-        if (scripted.waits == 4) EXPECT_EQ(TextAt(530, 480, 3, platform::LightGray), "");
+        if (scripted.waits == 4) {
+            EXPECT_EQ(TextAt(530, 480, 3, platform::LightGray), "");
+        }
     };
     Keys({'1', '3', '1', '1', ' ', tui::KeyEsc});
     SteppedBattle();
@@ -262,7 +274,9 @@ TEST_F(Stepping, MarkSwitchesRedrawTheLegendAndMarkTheNextSteps) {
 TEST_F(Stepping, BackspaceClearsTheMapInsideItsFrame) {
     scripted.onWait = [] {
         const int16_t x = sim::CellX(200), y = sim::CellY(200);
-        if (scripted.waits == 3) EXPECT_EQ(platform::GetPixel(x, y), platform::Yellow);
+        if (scripted.waits == 3) {
+            EXPECT_EQ(platform::GetPixel(x, y), platform::Yellow);
+        }
         if (scripted.waits == 4) {
             for (int16_t py = 29; py < 246; ++py)
                 for (int16_t px = 4; px < 605; ++px)
@@ -282,7 +296,9 @@ TEST_F(Stepping, BackspaceClearsTheMapInsideItsFrame) {
 TEST_F(Stepping, PlusAndMinusChangeThePace) {
     sim::SetPaceLevel(0);
     scripted.onWait = [] {
-        if (scripted.waits == 3) EXPECT_EQ(TextAt(480, 10, 20, platform::LightGray), "Speed x4");
+        if (scripted.waits == 3) {
+            EXPECT_EQ(TextAt(480, 10, 20, platform::LightGray), "Speed x4");
+        }
     };
     Keys({'+', '+', '-', tui::KeyEsc});
     SteppedBattle();

@@ -199,6 +199,8 @@ TEST_F(BattleTest, OutsideASeriesTheSteppingModeRunsTheBattle) {
     Imps();
     sim::settings.cycleBudget = 30;
     sim::battlesLeft = 0;
+    // Nobody at the keyboard: every key is Enter, which runs the battle out and then leaves.
+    platform::UseKeyboard(nullptr);
     sim::RunBattle();
     ExpectTally(0, 0, 1);
     EXPECT_EQ(sim::battlesLeft, 0);
