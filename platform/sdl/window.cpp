@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/runtime_error.h"
@@ -26,6 +27,17 @@ bool StartVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         videoFailed = true;
         SetGraphicsError(SDL_GetError());
+        return false;
+    }
+    // Without a window system SDL falls back on drivers that show nothing; unless somebody asked
+    // for one of them by name, that is no display at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                                 std::strcmp(driver, "dummy") == 0);
+    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoFailed = true;
+        SetGraphicsError("No display to show the graphics on");
         return false;
     }
     videoStarted = true;

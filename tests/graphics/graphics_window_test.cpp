@@ -65,6 +65,17 @@ TEST(GraphicsWindow, NoDisplayIsReportedNotFatal) {
     EXPECT_EQ(run.out, "result -2 window 0 error given\n");
 }
 
+// Left to itself SDL would fall back on a driver that shows nothing and call that a success.
+TEST(GraphicsWindow, NoDisplayIsReportedWhateverDriverSdlFallsBackOn) {
+    const testsupport::ProgramResult run =
+        testsupport::RunProgram("/usr/bin/env",
+                                {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                                 GRAPHICS_DEMO, "--no-graphics"},
+                                "", "", demoEnv);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "result -2 window 0 error given\n");
+}
+
 #endif
 
 }  // namespace
