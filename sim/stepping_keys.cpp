@@ -7,10 +7,6 @@ namespace sim {
 
 namespace {
 
-uint8_t Toggled(uint8_t mark) {
-    return mark == 1 ? 0 : 1;
-}
-
 int CursorStep(uint8_t key) {
     switch (key) {
         case tui::KeyUp:
@@ -68,17 +64,16 @@ SteppingCommand SteppingKey(const SteppingState& state, uint8_t key, bool scored
             command.action = SteppingAction::RedrawWindows;
             break;
         case '1':
-            next.markWrites = Toggled(state.markWrites);
-            command.action = SteppingAction::RedrawLegend;
-            break;
         case '2':
-            next.markDecrements = Toggled(state.markDecrements);
+        case '3': {
+            static constexpr uint8_t SteppingState::*marks[3] = {&SteppingState::markWrites,
+                                                                 &SteppingState::markDecrements,
+                                                                 &SteppingState::markReads};
+            uint8_t SteppingState::*mark = marks[key - '1'];
+            next.*mark = state.*mark == 1 ? 0 : 1;
             command.action = SteppingAction::RedrawLegend;
             break;
-        case '3':
-            next.markReads = Toggled(state.markReads);
-            command.action = SteppingAction::RedrawLegend;
-            break;
+        }
         case '+':
             command.action = SteppingAction::Faster;
             break;
