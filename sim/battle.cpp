@@ -38,10 +38,7 @@ void RunAutomaticallyDisplayOff() {
     int32_t left = cyclesLeft;
     while (left > 0) {
         const int32_t stop = (left - 1) / CountersEvery * CountersEvery;
-        while (left > stop && BothAlive() && !platform::KeyWaiting()) {
-            --left;
-            ExecuteCycle<Trace::Off>(taskLimit, coreSize);
-        }
+        left -= RunCycles(left - stop, taskLimit, coreSize);
         cyclesExecuted += cyclesLeft - left;
         cyclesLeft = left;
         if (left != stop) return;

@@ -4,17 +4,22 @@
 //
 // Invariant: every field of every cell and every task address lies in 0 .. M - 1 (M the core
 // size), so a sum of two of them is below 20000 and one comparison reduces it.
+#include <cstddef>
 #include <cstdint>
 
 namespace sim {
 
 constexpr int CoreCapacity = 10000;
 
-struct CoreCell {
+// Eight bytes with its padding, so that the engine copies a cell as one aligned machine word.
+struct alignas(8) CoreCell {
     uint8_t code;  // opcode * 16 + A-mode * 4 + B-mode
     int16_t a;
     int16_t b;
 };
+static_assert(sizeof(CoreCell) == 8 && offsetof(CoreCell, a) == 2 && offsetof(CoreCell, b) == 4);
+// The bits of `code`, `a` and `b` in a cell read as one little-endian word; the rest is padding.
+constexpr uint64_t CellFieldsMask = 0x0000FFFFFFFF00FFull;
 
 extern CoreCell core[CoreCapacity];
 
@@ -22,7 +27,8 @@ extern CoreCell core[CoreCapacity];
 // live tasks form a ring in execution order; freed entries are reused last in, first out.
 constexpr int MaxTaskEntries = 9001;
 
-struct TaskEntry {
+// Eight bytes with its padding: one scaled index reaches an entry.
+struct alignas(8) TaskEntry {
     int16_t prev;
     int16_t address;
     int16_t next;  // next task in the ring, or next free entry

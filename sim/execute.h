@@ -6,9 +6,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "asm/redcode.h"
+#include "platform/keyboard.h"
 #include "sim/core.h"
 #include "sim/display_hooks.h"
 
@@ -38,119 +40,153 @@ extern int unknownCommandExitStatus;
 
 namespace detail {
 
-inline int Wrap(int x, int coreSize) {
+// Addresses are unsigned in here: they index the core without sign extension.
+inline unsigned Wrap(unsigned x, unsigned coreSize) {
     return x >= coreSize ? x - coreSize : x;
 }
-inline int16_t Lower(int16_t x, int coreSize) {
-    return static_cast<int16_t>(x == 0 ? coreSize - 1 : x - 1);
+inline unsigned Lower(unsigned x, unsigned coreSize) {
+    return x == 0 ? coreSize - 1 : x - 1;
+}
+
+// A copy of a cell is taken as one machine word (see CoreCell), so that it is one load and one
+// store, and a store the next step reads back comes forward whole.
+using CellWord = uint64_t;
+inline CellWord Load(unsigned address) {
+    CellWord word;
+    std::memcpy(&word, &core[address], sizeof word);
+    return word;
+}
+inline void Store(unsigned address, CellWord word) {
+    std::memcpy(&core[address], &word, sizeof word);
+}
+inline unsigned CodeOf(CellWord w) {
+    return static_cast<uint8_t>(w);
+}
+inline unsigned AOf(CellWord w) {
+    return static_cast<uint16_t>(w >> 16);
+}
+inline unsigned BOf(CellWord w) {
+    return static_cast<uint16_t>(w >> 32);
+}
+inline bool SameCell(CellWord x, CellWord y) {
+    return ((x ^ y) & CellFieldsMask) == 0;
+}
+inline void SetB(unsigned address, unsigned b) {
+    core[address].b = static_cast<int16_t>(b);
+}
+inline void SetA(unsigned address, unsigned a) {
+    core[address].a = static_cast<int16_t>(a);
 }
 
 struct Operand {
-    int pointer;
-    CoreCell cell;  // copy of the cell at `pointer`, taken when the evaluation ends
+    unsigned pointer;
+    CellWord cell;  // copy of the cell at `pointer`, taken when the evaluation ends
 };
 
-template <int mode, Trace trace>
-inline Operand Evaluate(int pc, int field, int coreSize, int16_t& decrementMark) {
+// `irCurrent`: nothing has written the instruction's cell since it was fetched (only the A
+// operand's predecrement can), so the copy in hand serves for it and the step need not wait for
+// the cell to come back from memory: a lone imp's whole speed.
+template <int mode, bool irCurrent, Trace trace>
+inline Operand Evaluate(unsigned pc, CellWord ir, unsigned field, unsigned coreSize,
+                        int16_t& decrementMark) {
     if constexpr (mode == redcode::Immediate) {
-        return {pc, core[pc]};
+        return {pc, irCurrent ? ir : Load(pc)};
     } else if constexpr (mode == redcode::Direct) {
-        const int pointer = Wrap(pc + field, coreSize);
-        return {pointer, core[pointer]};
+        if (irCurrent && field == 0) return {pc, ir};
+        const unsigned pointer = Wrap(pc + field, coreSize);
+        return {pointer, Load(pointer)};
     } else {
-        const int m = Wrap(pc + field, coreSize);
+        const unsigned m = Wrap(pc + field, coreSize);
+        unsigned intermediate = static_cast<uint16_t>(core[m].b);
         if constexpr (mode == redcode::Predecrement) {
-            core[m].b = Lower(core[m].b, coreSize);
+            intermediate = Lower(intermediate, coreSize);
+            SetB(m, intermediate);
             if constexpr (trace != Trace::Off) decrementMark = static_cast<int16_t>(m);
         }
-        const int pointer = Wrap(m + core[m].b, coreSize);
-        return {pointer, core[pointer]};
+        const unsigned pointer = Wrap(m + intermediate, coreSize);
+        return {pointer, Load(pointer)};
     }
 }
 
-inline bool SameCell(const CoreCell& x, const CoreCell& y) {
-    return x.code == y.code && x.a == y.a && x.b == y.b;
-}
-
-// The step of task t, already advanced (queue.current names its successor), at address pc.
+// The step of task t at address pc, already advanced: queue.current names the task that runs next,
+// `successor`. Returns the address the task goes on at when that is t itself (a lone task), else
+// -1.
 template <uint8_t code, Trace trace>
-void Execute(TaskQueue& queue, int t, int pc, int coreSize, int taskLimit) {
+int Execute(TaskQueue& queue, unsigned t, unsigned pc, unsigned successor, unsigned coreSize,
+            int taskLimit) {
     constexpr int opcode = redcode::CodeOpcode(code);
     constexpr int aMode = redcode::CodeAMode(code);
     constexpr int bMode = redcode::CodeBMode(code);
     constexpr bool aImmediate = aMode == redcode::Immediate;
 
-    const CoreCell ir = core[pc];
-    const Operand a = Evaluate<aMode, trace>(pc, ir.a, coreSize, accessMarks.decrementA);
-    const Operand b = Evaluate<bMode, trace>(pc, ir.b, coreSize, accessMarks.decrementB);
-    const int aValue = aImmediate ? a.cell.a : a.cell.b;
-    const int bValue = b.cell.b;
+    const CellWord ir = Load(pc);
+    const Operand a =
+        Evaluate<aMode, true, trace>(pc, ir, AOf(ir), coreSize, accessMarks.decrementA);
+    const Operand b = Evaluate<bMode, aMode != redcode::Predecrement, trace>(
+        pc, ir, BOf(ir), coreSize, accessMarks.decrementB);
+    const unsigned aValue = aImmediate ? AOf(a.cell) : BOf(a.cell);
+    const unsigned bValue = BOf(b.cell);
 
-    TaskEntry& task = queue.entries[t];
-    const int16_t next = static_cast<int16_t>(Wrap(pc + 1, coreSize));
-    task.address = next;
-    [[maybe_unused]] auto mark = [](int16_t& field, int cell) {
+    const unsigned next = Wrap(pc + 1, coreSize);
+    unsigned address = next;
+    [[maybe_unused]] auto mark = [](int16_t& field, unsigned cell) {
         if constexpr (trace != Trace::Off) field = static_cast<int16_t>(cell);
     };
+    [[maybe_unused]] auto jump = [&address](unsigned target) { address = target; };
 
     if constexpr (opcode == redcode::DAT) {
         RemoveTask(queue, static_cast<int16_t>(t));
         if constexpr (trace != Trace::Off) accessMarks.taskDied = 1;
     } else if constexpr (opcode == redcode::MOV) {
         if constexpr (aImmediate) {
-            core[b.pointer].b = static_cast<int16_t>(aValue);
+            SetB(b.pointer, aValue);
         } else {
-            // Field by field: a whole-struct copy goes through the stack and stalls on its padding.
-            CoreCell& target = core[b.pointer];
-            target.code = a.cell.code;
-            target.a = a.cell.a;
-            target.b = a.cell.b;
+            Store(b.pointer, a.cell);
         }
         mark(accessMarks.written, b.pointer);
     } else if constexpr (opcode == redcode::ADD) {
-        core[b.pointer].b = static_cast<int16_t>(Wrap(aValue + bValue, coreSize));
-        if constexpr (!aImmediate) {
-            core[b.pointer].a = static_cast<int16_t>(Wrap(a.cell.a + b.cell.a, coreSize));
-        }
+        SetB(b.pointer, Wrap(aValue + bValue, coreSize));
+        if constexpr (!aImmediate) SetA(b.pointer, Wrap(AOf(a.cell) + AOf(b.cell), coreSize));
         mark(accessMarks.written, b.pointer);
     } else if constexpr (opcode == redcode::SUB) {
-        core[b.pointer].b = static_cast<int16_t>(Wrap(bValue + coreSize - aValue, coreSize));
+        SetB(b.pointer, Wrap(bValue + coreSize - aValue, coreSize));
         if constexpr (!aImmediate) {
-            core[b.pointer].a =
-                static_cast<int16_t>(Wrap(b.cell.a + coreSize - a.cell.a, coreSize));
+            SetA(b.pointer, Wrap(AOf(b.cell) + coreSize - AOf(a.cell), coreSize));
         }
         mark(accessMarks.written, b.pointer);
     } else if constexpr (opcode == redcode::JMP) {
-        task.address = static_cast<int16_t>(a.pointer);
+        jump(a.pointer);
     } else if constexpr (opcode == redcode::JMZ) {
-        if (bValue == 0) task.address = static_cast<int16_t>(a.pointer);
+        if (bValue == 0) jump(a.pointer);
         mark(accessMarks.readB, b.pointer);
     } else if constexpr (opcode == redcode::JMN) {
-        if (bValue != 0) task.address = static_cast<int16_t>(a.pointer);
+        if (bValue != 0) jump(a.pointer);
         mark(accessMarks.readB, b.pointer);
     } else if constexpr (opcode == redcode::DJN) {
-        core[b.pointer].b = Lower(core[b.pointer].b, coreSize);
-        if (bValue != 1) task.address = static_cast<int16_t>(a.pointer);
+        SetB(b.pointer, Lower(bValue, coreSize));
+        if (bValue != 1) jump(a.pointer);
         mark(accessMarks.written, b.pointer);
     } else if constexpr (opcode == redcode::CMP) {
         const bool equal = aImmediate ? aValue == bValue : SameCell(a.cell, b.cell);
-        if (equal) task.address = static_cast<int16_t>(Wrap(next + 1, coreSize));
+        if (equal) jump(Wrap(next + 1, coreSize));
         mark(accessMarks.readA, a.pointer);
         mark(accessMarks.readB, b.pointer);
     } else if constexpr (opcode == redcode::SLT) {
-        if (aValue < bValue) task.address = static_cast<int16_t>(Wrap(next + 1, coreSize));
+        if (aValue < bValue) jump(Wrap(next + 1, coreSize));
         mark(accessMarks.readA, a.pointer);
         mark(accessMarks.readB, b.pointer);
     } else if constexpr (opcode == redcode::SPL) {
         AddTask(queue, static_cast<int16_t>(t), static_cast<int16_t>(a.pointer), taskLimit);
     }
+    queue.entries[t].address = static_cast<int16_t>(address);
+    return successor == t ? static_cast<int>(address) : -1;
 }
 
-[[noreturn]] inline void ExecuteUnknown(TaskQueue&, int, int, int, int) {
+[[noreturn]] inline int ExecuteUnknown(TaskQueue&, unsigned, unsigned, unsigned, unsigned, int) {
     UnknownCommand();
 }
 
-using Handler = void (*)(TaskQueue&, int, int, int, int);
+using Handler = int (*)(TaskQueue&, unsigned, unsigned, unsigned, unsigned, int);
 
 template <Trace trace, size_t... codes>
 constexpr std::array<Handler, 256> MakeHandlers(std::index_sequence<codes...>) {
@@ -163,17 +199,32 @@ template <Trace trace>
 inline constexpr std::array<Handler, 256> handlers =
     MakeHandlers<trace>(std::make_index_sequence<256>{});
 
+// One step of a warrior whose next task is `current`, as ExecuteStep<Trace::Off> but with the
+// queue's current task kept in a register, and the task's address too when the step found the
+// same task next (knownAddress, -1 when not known): a lone task then never waits for its own
+// address to come back from memory.
+inline void FastStep(TaskQueue& queue, unsigned& current, int& knownAddress, unsigned coreSize,
+                     int taskLimit) {
+    const unsigned t = current;
+    const unsigned pc = knownAddress >= 0 ? static_cast<unsigned>(knownAddress)
+                                          : static_cast<uint16_t>(queue.entries[t].address);
+    current = static_cast<uint16_t>(queue.entries[t].next);
+    queue.current = static_cast<int16_t>(current);
+    knownAddress = handlers<Trace::Off>[core[pc].code](queue, t, pc, current, coreSize, taskLimit);
+}
+
 }  // namespace detail
 
 // One instruction step of warrior w (0 or 1).
 template <Trace trace>
-inline void ExecuteStep(int w, int taskLimit, int coreSize) {
+inline void ExecuteStep(int w, int taskLimit, unsigned coreSize) {
     TaskQueue& queue = taskQueues[w];
     if constexpr (trace != Trace::Off) accessMarks = AccessMarks{-1, -1, -1, -1, -1, 0};
-    const int t = queue.current;
-    const int pc = queue.entries[t].address;
-    queue.current = queue.entries[t].next;
-    detail::handlers<trace>[core[pc].code](queue, t, pc, coreSize, taskLimit);
+    const unsigned t = static_cast<uint16_t>(queue.current);
+    const unsigned pc = static_cast<uint16_t>(queue.entries[t].address);
+    const unsigned successor = static_cast<uint16_t>(queue.entries[t].next);
+    queue.current = static_cast<int16_t>(successor);
+    detail::handlers<trace>[core[pc].code](queue, t, pc, successor, coreSize, taskLimit);
     if constexpr (trace == Trace::Display) DrawStep(w, static_cast<int16_t>(pc));
 }
 
@@ -181,8 +232,27 @@ inline void ExecuteStep(int w, int taskLimit, int coreSize) {
 // ended its last task.
 template <Trace trace>
 inline void ExecuteCycle(int16_t taskLimit, int16_t coreSize) {
-    ExecuteStep<trace>(0, taskLimit, coreSize);
-    ExecuteStep<trace>(1, taskLimit, coreSize);
+    ExecuteStep<trace>(0, taskLimit, static_cast<uint16_t>(coreSize));
+    ExecuteStep<trace>(1, taskLimit, static_cast<uint16_t>(coreSize));
+}
+
+// The display-off automatic run: up to `cycles` cycles, each as ExecuteCycle<Trace::Off>, while
+// both warriors have a task and no key is waiting (asked before every cycle). Returns the cycles
+// it ran.
+inline int32_t RunCycles(int32_t cycles, int16_t taskLimit, int16_t coreSize) {
+    const unsigned size = static_cast<uint16_t>(coreSize);
+    unsigned current1 = static_cast<uint16_t>(taskQueues[0].current);
+    unsigned current2 = static_cast<uint16_t>(taskQueues[1].current);
+    int known1 = -1;
+    int known2 = -1;
+    int32_t left = cycles;
+    while (left > 0 && taskQueues[0].count > 0 && taskQueues[1].count > 0 &&
+           !platform::KeyWaiting()) {
+        detail::FastStep(taskQueues[0], current1, known1, size, taskLimit);
+        detail::FastStep(taskQueues[1], current2, known2, size, taskLimit);
+        --left;
+    }
+    return cycles - left;
 }
 
 }  // namespace sim

@@ -105,7 +105,7 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
     opterr = 0;
     int64_t value = 0;
     for (;;) {
-        const int c = getopt_long(argc, argv, "+r:s:c:p:F:j:h", longOptions, nullptr);
+        const int c = getopt_long(argc, argv, "+:r:s:c:p:F:j:h", longOptions, nullptr);
         if (c == -1) break;
         switch (c) {
             case 'r':

@@ -9,13 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asm/assembler.h"
 #include "platform/runtime_error.h"
 #include "sim/warrior_slot.h"
-
-#if __has_include("asm/assembler.h")
-#include "asm/assembler.h"
-#define KORVEX_HAS_ASSEMBLER 1
-#endif
 
 namespace sim {
 
@@ -115,7 +111,6 @@ bool CopyFile(const std::string& from, const std::string& to) {
 
 // Assembles `source` from a copy in the temporary folder; the assembled file lands beside the copy.
 int Assemble(int w, const std::string& source) {
-#ifdef KORVEX_HAS_ASSEMBLER
     if (!MakeTemporaryFolder()) return 1;
     const std::string copy =
         std::string(tempFolder) + "/" + std::to_string(w + 1) + "-" +
@@ -143,12 +138,6 @@ int Assemble(int w, const std::string& source) {
     warriorSlots[w].lineCount = lineCount;
     warriorSlots[w].assembledName = assembler::AssembledName(copy);
     return 0;
-#else
-    (void)w;
-    std::fprintf(stderr, "korvex: cannot assemble %s: the assembler is not built in\n",
-                 source.c_str());
-    return 1;
-#endif
 }
 
 }  // namespace
