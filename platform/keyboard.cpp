@@ -18,11 +18,14 @@ const KeyboardBackend noKeyboard = {NoKeyWaiting, NoKeyRead, false};
 
 namespace detail {
 const KeyboardBackend* keyboard = &noKeyboard;
-}
+int lookahead = -1;
+}  // namespace detail
 using detail::keyboard;
+using detail::lookahead;
 
 void UseKeyboard(const KeyboardBackend* backend) {
     keyboard = backend != nullptr ? backend : &noKeyboard;
+    lookahead = -1;
 }
 
 const KeyboardBackend* CurrentKeyboard() {
@@ -30,7 +33,14 @@ const KeyboardBackend* CurrentKeyboard() {
 }
 
 uint8_t ReadKeyChar() {
-    return keyboard->readChar();
+    if (lookahead < 0) return keyboard->readChar();
+    const auto byte = static_cast<uint8_t>(lookahead);
+    lookahead = -1;
+    return byte;
+}
+int PeekKeyChar() {
+    if (lookahead < 0 && keyboard->keyWaiting()) lookahead = keyboard->readChar();
+    return lookahead;
 }
 bool KeyboardIsInteractive() {
     return keyboard->interactive;

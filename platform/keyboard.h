@@ -18,13 +18,17 @@ const KeyboardBackend* CurrentKeyboard();
 
 namespace detail {
 extern const KeyboardBackend* keyboard;  // the backend chosen at start
-}
+extern int lookahead;  // a byte PeekKeyChar took from the backend and nobody has read yet
+}  // namespace detail
 
 // Inline: the battle loop asks before every cycle.
 inline bool KeyWaiting() {
-    return detail::keyboard->keyWaiting();
+    return detail::lookahead >= 0 || detail::keyboard->keyWaiting();
 }
 uint8_t ReadKeyChar();
+// The next key byte without taking it (the next ReadKeyChar returns it), or -1 when none is
+// waiting. Lets a running battle act on a key that must not stop it.
+int PeekKeyChar();
 bool KeyboardIsInteractive();
 
 }  // namespace platform

@@ -15,7 +15,7 @@
 #include "sim/battle.h"
 #include "sim/display_hooks.h"
 #include "sim/loader.h"
-#include "sim/menu_display.h"
+#include "sim/display.h"
 #include "sim/settings.h"
 #include "sim/status_screen.h"
 #include "sim/warrior_slot.h"
@@ -270,7 +270,6 @@ int RunInteractive(const Frontend* frontend) {
     settings.displayOn = true;
     battlesLeft = 0;
     settings.loadAddress[0] = settings.loadAddress[1] = -1;
-    everyThousandCycles = DrawCycleStatus;
     assembler::SetListingSink(&screenListing);
 
     MainLoop();

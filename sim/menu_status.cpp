@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/directory.h"
 #include "platform/screen.h"
 #include "sim/battle.h"
 #include "sim/settings.h"
 #include "sim/status_screen.h"
+#include "sim/warrior_name.h"
 #include "sim/warrior_slot.h"
 #include "tui/keys.h"
 #include "tui/menus.h"
@@ -38,14 +38,6 @@ const char* StatusText(LoadStatus status) {
 }
 
 }  // namespace
-
-std::string WarriorDisplayName(int k) {
-    const platform::PathParts parts = platform::SplitPath(warriorSlots[k - 1].sourceName);
-    std::string name = parts.name + parts.ext;
-    if (name.size() > 20) name.resize(20);
-    tui::PadRight(name, 15);
-    return name;
-}
 
 void ShowSettingsScreen() {
     tui::StatusRow = 1;

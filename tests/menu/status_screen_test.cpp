@@ -1,5 +1,6 @@
 // The status screen as a fresh start shows it, compared whole, and its warrior lines.
 #include "sim/status_screen.h"
+#include "sim/warrior_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,187 @@
+// The fixed parts of the battle screen and the drawings the engine asks for while a battle runs.
+#include "sim/display.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "sim/battle.h"
+#include "sim/core.h"
+#include "sim/display_hooks.h"
+#include "sim/display_text.h"
+#include "sim/execute.h"
+#include "sim/pace.h"
+#include "sim/settings.h"
+#include "sim/warrior_name.h"
+#include "tui/keys.h"
+#include "tui/menus.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int16_t TaskBarRow[2] = {15, 19};
+constexpr int16_t CycleLineRow = 23;
+constexpr int16_t CyclesPerPixel = 150;
+constexpr const char* KeyHelp = "Cr Space Esc Backspace F1 Ins Del Crsr PgUp PgDn Home End 1 2 3";
+constexpr int16_t PaceX = 480;  // right of the tally, up to the edge
+constexpr int16_t TopTextY = 10;
+
+// The next DrawCycleStatus is the one before the battle's first cycle.
+bool beforeFirstCycle = false;
+
+uint8_t WarriorColor(int w) {
+    return static_cast<uint8_t>(settings.warriorColor[w] & 15);
+}
+
+void DrawTaskPixels() {
+    for (int w = 0; w < 2; ++w) {
+        const int16_t n = taskQueues[w].count;
+        platform::PutPixel(n, TaskBarRow[w], WarriorColor(w));
+        platform::PutPixel(static_cast<int16_t>(n + 1), TaskBarRow[w], platform::Black);
+    }
+}
+
+int16_t CycleLineX(int32_t cycles) {
+    return static_cast<int16_t>(std::clamp<int32_t>(cycles / CyclesPerPixel + 2, -1, 640));
+}
+
+}  // namespace
+
+void DrawPace() {
+    platform::SetFillStyle(platform::SolidFill, platform::Black);
+    platform::Bar(PaceX, TopTextY - platform::CharHeight, platform::FrameWidth - 1, TopTextY - 1);
+    platform::SetColor(platform::LightGray);
+    platform::OutTextXY(PaceX, TopTextY, PaceText());
+}
+
+namespace {
+
+// "+" and "-" change the pace while a run goes on; any other key is left to stop the run.
+void TakePaceKeys() {
+    for (int key = platform::PeekKeyChar(); key == '+' || key == '-';
+         key = platform::PeekKeyChar()) {
+        PaceKey(platform::ReadKeyChar());
+        DrawPace();
+    }
+}
+
+// The counters with the display off, every 1000 cycles.
+void PrintCounters() {
+    platform::GotoXY(25, tui::StatusRow - 2);
+    if (cyclesLeft % 1000 != 0) return;
+    char line[40];
+    std::snprintf(line, sizeof line, "%6d %6d %6d", taskQueues[0].count, taskQueues[1].count,
+                  static_cast<int>(cyclesLeft));
+    platform::WriteText(line);
+}
+
+std::string WindowTitle() {
+    return "korvex: " + tui::TrimRight(WarriorDisplayName(1)) + " vs " +
+           tui::TrimRight(WarriorDisplayName(2));
+}
+
+}  // namespace
+
+int16_t MapFrameBottom() {
+    return static_cast<int16_t>((settings.coreSize / CellsPerRow + 1) * 4 + MapTop);
+}
+
+bool InitBattleDisplay() {
+    if (!settings.displayOn) {
+        platform::GotoXY(1, tui::StatusRow - 2);
+        platform::WriteText("Task1 Task2 Cycles : ");
+        everyThousandCycles = PrintCounters;
+        beforeFirstCycle = true;
+        return true;
+    }
+    platform::SetGraphicsTitle(WindowTitle());
+    if (platform::InitGraph() != platform::GrOk) return false;
+    platform::SetColor(platform::White);
+    platform::Rectangle(3, 28, 605, MapFrameBottom());
+    platform::SetTextJustify(platform::LeftText, platform::BottomText);
+    for (int w = 0; w < 2; ++w) {
+        platform::SetColor(WarriorColor(w));
+        platform::OutTextXY(w == 0 ? 3 : 130, TopTextY, WarriorDisplayName(w + 1));
+    }
+    DrawTally();
+    platform::SetColor(platform::White);
+    platform::Line(2, CycleLineRow, CycleLineX(settings.cycleBudget), CycleLineRow);
+    platform::OutTextXY(10, 480, KeyHelp);
+    DrawPace();
+    RestartPace();
+    beforeFirstCycle = true;
+    return true;
+}
+
+void DrawStep(int w, int16_t pc) {
+    const uint8_t color = WarriorColor(w);
+    auto mark = [color](int16_t cell) {
+        if (cell >= 0) platform::PutPixel(CellX(cell) + 1, CellY(cell) + 1, color);
+    };
+    if (settings.markDecrements == 1) {
+        mark(accessMarks.decrementA);
+        mark(accessMarks.decrementB);
+    }
+    if (settings.markReads == 1) {
+        mark(accessMarks.readA);
+        mark(accessMarks.readB);
+    }
+    if (settings.markWrites == 1) mark(accessMarks.written);
+    const uint8_t outline = static_cast<uint8_t>(color + accessMarks.taskDied);
+    const int16_t x = CellX(pc), y = CellY(pc);
+    for (int16_t i = 0; i < 3; ++i) {
+        platform::PutPixel(x + i, y, outline);
+        platform::PutPixel(x + i, y + 2, outline);
+    }
+    platform::PutPixel(x, y + 1, outline);
+    platform::PutPixel(x + 2, y + 1, outline);
+}
+
+void DrawCycleStatus() {
+    const bool first = beforeFirstCycle;
+    beforeFirstCycle = false;
+    if (!settings.displayOn) {
+        if (!first) PrintCounters();
+        return;
+    }
+    DrawTaskPixels();
+    if (!first) {
+        platform::PutPixel(CycleLineX(cyclesLeft), CycleLineRow, platform::Black);
+        PaceCycle();
+    }
+    TakePaceKeys();
+}
+
+void DrawBattleEnd() {
+    platform::PutPixel(0, TaskBarRow[0], platform::Black);
+    platform::PutPixel(0, TaskBarRow[1], platform::Black);
+    DrawTally();
+}
+
+void DrawTally() {
+    const uint8_t counts[3] = {battleTally.wins1, battleTally.wins2, battleTally.ties};
+    const uint8_t colors[3] = {WarriorColor(0), WarriorColor(1),
+                               static_cast<uint8_t>(settings.tieColor & 15)};
+    for (int k = 1; k <= 3; ++k) {
+        const int16_t x = static_cast<int16_t>(k * 40 + 300);
+        platform::SetColor(platform::Black);
+        platform::OutTextXY(x, TopTextY, std::string(3, BlockCharacter));
+        platform::SetColor(colors[k - 1]);
+        platform::OutTextXY(x, TopTextY, std::to_string(counts[k - 1]));
+    }
+    DrawMarkLegend();
+}
+
+void DrawMarkLegend() {
+    platform::SetColor(platform::Black);
+    platform::OutTextXY(520, 480, BlankBar());
+    platform::SetColor(platform::LightGray);
+    if (settings.markWrites == 1) platform::OutTextXY(530, 480, "wri");
+    if (settings.markDecrements == 1) platform::OutTextXY(560, 480, "inc");
+    if (settings.markReads == 1) platform::OutTextXY(590, 480, "rea");
+}
+
+}  // namespace sim

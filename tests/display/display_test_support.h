@@ -1,0 +1,221 @@
+#pragma once
+// The battle screen in memory for display tests: a user who acts only when the program waits for
+// him (it shows the mouse pointer), text read back from the frame through the font, and small
+// battles set up cell by cell.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "asm/redcode.h"
+#include "platform/font8x8.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/speaker.h"
+#include "platform/virtual/frame.h"
+#include "platform/virtual/mouse_beep.h"
+#include "sim/battle.h"
+#include "sim/core.h"
+#include "sim/display.h"
+#include "sim/display_hooks.h"
+#include "sim/loader.h"
+#include "sim/pace.h"
+#include "sim/settings.h"
+#include "sim/stepping.h"
+#include "sim/warrior_slot.h"
+
+namespace displaytest {
+
+// What the user does, one action each time the program waits.
+struct Action {
+    bool click = false;
+    uint8_t key = 0;  // a key code as the toolkit names it (extended keys 128 + second code)
+    int16_t x = 0, y = 0;
+};
+
+struct Scripted {
+    std::deque<Action> actions;
+    std::deque<uint8_t> buffer;                             // key bytes waiting now
+    std::vector<std::pair<int32_t, uint8_t>> atCycle;       // key pressed once cyclesLeft <= first
+    std::vector<std::pair<int16_t, int16_t>> pointerMoves;  // MouseSetPos calls
+    platform::MouseDriver mouse;
+    int waits = 0;        // times the program showed the pointer
+    bool ranOut = false;  // the program waited after the last action
+};
+inline Scripted scripted;
+
+inline void PushKeyBytes(uint8_t code) {
+    if (code > 127) {
+        scripted.buffer.push_back(0);
+        scripted.buffer.push_back(static_cast<uint8_t>(code - 128));
+    } else {
+        scripted.buffer.push_back(code);
+    }
+}
+
+inline void ReleaseNextAction() {
+    ++scripted.waits;
+    if (scripted.actions.empty()) {
+        // Esc ends the stepping mode, so a script that is too short fails instead of hanging.
+        scripted.ranOut = true;
+        PushKeyBytes(27);
+        return;
+    }
+    const Action action = scripted.actions.front();
+    scripted.actions.pop_front();
+    if (action.click) {
+        platform::MouseButtonDown(scripted.mouse, 0, action.x, action.y);
+        platform::MouseButtonUp(scripted.mouse, 0);
+    } else {
+        PushKeyBytes(action.key);
+    }
+}
+
+inline bool ScriptedKeyWaiting() {
+    for (auto it = scripted.atCycle.begin(); it != scripted.atCycle.end();) {
+        if (sim::cyclesLeft <= it->first) {
+            PushKeyBytes(it->second);
+            it = scripted.atCycle.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return !scripted.buffer.empty();
+}
+
+inline uint8_t ScriptedReadChar() {
+    if (!ScriptedKeyWaiting()) {
+        ADD_FAILURE() << "the program read a key while none was waiting";
+        return 27;
+    }
+    const uint8_t byte = scripted.buffer.front();
+    scripted.buffer.pop_front();
+    return byte;
+}
+
+inline void ScriptedMouseCall(platform::MouseRegisters& registers) {
+    const int16_t function = registers.ax;
+    if (function == 4) scripted.pointerMoves.emplace_back(registers.cx, registers.dx);
+    platform::ServeMouseCall(scripted.mouse, registers);
+    if (function == 1) ReleaseNextAction();
+}
+
+inline const platform::KeyboardBackend scriptedKeyboard = {ScriptedKeyWaiting, ScriptedReadChar,
+                                                           true};
+inline const platform::MouseBackend scriptedMouse = {ScriptedMouseCall};
+
+inline void Key(uint8_t code) {
+    scripted.actions.push_back({false, code, 0, 0});
+}
+inline void Keys(std::initializer_list<uint8_t> codes) {
+    for (uint8_t code : codes)
+        Key(code);
+}
+inline void Click(int16_t x, int16_t y) {
+    scripted.actions.push_back({true, 0, x, y});
+}
+
+// One character of the frame's 8 x 8 text at (x, bottom) in `color`, by its glyph; '?' when no
+// printable character has that shape.
+inline char CharAt(int x, int bottom, uint8_t color) {
+    uint8_t rows[8] = {};
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column)
+            if (platform::GetPixel(x + column, bottom - 8 + row) == color)
+                rows[row] |= static_cast<uint8_t>(0x80 >> column);
+    for (int code = 32; code < 127; ++code) {
+        const uint8_t* glyph = platform::Glyph(static_cast<uint8_t>(code));
+        if (std::equal(rows, rows + 8, glyph)) return static_cast<char>(code);
+    }
+    return '?';
+}
+
+// The text of `chars` character cells from (x, bottom), without trailing blanks.
+inline std::string TextAt(int x, int bottom, int chars, uint8_t color = platform::White) {
+    std::string text;
+    for (int i = 0; i < chars && x + 8 * i + 8 <= platform::FrameWidth; ++i)
+        text += CharAt(x + 8 * i, bottom, color);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// Line i (0 to 14) of listing window n (1 to 3).
+inline std::string WindowLine(int n, int i) {
+    return TextAt((n - 1) * 200, 320 + 10 * i, 23);
+}
+// The colour behind line i of window n, right of any text.
+inline uint8_t WindowBackground(int n, int i) {
+    return platform::GetPixel(static_cast<int16_t>((n - 1) * 200 + 180),
+                              static_cast<int16_t>(320 + 10 * i - 4));
+}
+
+inline sim::CoreCell Cell(uint8_t opcode, uint8_t aMode, int16_t a, uint8_t bMode, int16_t b) {
+    return {redcode::PackCode(opcode, aMode, bMode), a, b};
+}
+
+// Warrior w (1 or 2) as `cells` from `at`, one task at its first cell.
+inline void Place(int w, int16_t at, std::initializer_list<sim::CoreCell> cells) {
+    int16_t a = at;
+    for (const sim::CoreCell& cell : cells)
+        sim::core[a++ % sim::settings.coreSize] = cell;
+    sim::taskQueues[w - 1].entries[1].address = at;
+    sim::warriorPosition[w - 1] = at;
+    if (w == 1) sim::cursor = at;
+}
+
+// The imp: one instruction that copies itself forward and runs on for ever.
+inline sim::CoreCell Imp() {
+    return Cell(redcode::MOV, redcode::Direct, 0, redcode::Direct, 1);
+}
+inline sim::CoreCell Dat() {
+    return Cell(redcode::DAT, redcode::Immediate, 0, redcode::Immediate, 0);
+}
+
+class BattleScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sim::settings = sim::Settings{};
+        sim::warriorSlots[0] = {"/home/red/imp.red", "/home/red/imp.rec", 1, sim::Ready};
+        sim::warriorSlots[1] = {"dwarf.red", "dwarf.rec", 4, sim::Ready};
+        sim::battleTally = {0, 0, 0};
+        sim::battlesLeft = 0;
+        sim::cyclesLeft = 0;
+        sim::showTaskList = false;
+        sim::breakpoint = -1;
+        sim::ClearCore();
+        sim::ResetQueue(sim::taskQueues[0]);
+        sim::ResetQueue(sim::taskQueues[1]);
+        sim::SetPaceLevel(sim::PaceUnlimited);
+        scripted = Scripted{};
+        platform::UseVirtualGraphics();
+        platform::UseKeyboard(&scriptedKeyboard);
+        platform::UseMouse(&scriptedMouse);
+        platform::UseBeepRecorder();
+    }
+    void TearDown() override {
+        platform::UseGraphics(nullptr);
+        platform::UseKeyboard(nullptr);
+        platform::UseMouse(nullptr);
+        platform::UseSpeaker(nullptr);
+        sim::SetPaceLevel(0);
+    }
+
+    // The main loop's road into a battle: the screen, the first indicators, the battle.
+    void Battle() {
+        ASSERT_TRUE(sim::InitBattleDisplay());
+        sim::DrawCycleStatus();
+        sim::RunBattle();
+    }
+    // A stepping-mode battle that must have used every scripted action.
+    void SteppedBattle() {
+        Battle();
+        EXPECT_FALSE(scripted.ranOut) << "the stepping mode waited after the last action";
+        EXPECT_TRUE(scripted.actions.empty());
+    }
+};
+
+}  // namespace displaytest
