@@ -122,8 +122,7 @@ void MenuTest::SetUp() {
     snapshots.clear();
     pollsSinceRead = 0;
     readsPastEnd = 0;
-    platform::UseVirtualText();
-    platform::UseKeyboard(&testKeyboard);
+    FreshScreen();
     platform::UseVirtualGraphics(false);
     platform::UseVirtualMouse();
     unsetenv("KORVEX_SEED");
@@ -135,6 +134,11 @@ void MenuTest::TearDown() {
     platform::StopVirtualText();
     unsetenv("KORVEX_SEED");
     EXPECT_EQ(chdir(previousDir.c_str()), 0);
+}
+
+void MenuTest::FreshScreen() {
+    platform::UseVirtualText();
+    platform::UseKeyboard(&testKeyboard);
 }
 
 void MenuTest::Write(const std::string& name, const std::string& text) const {

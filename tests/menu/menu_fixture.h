@@ -46,6 +46,8 @@ struct MenuTest : testing::Test {
     void Settings(const std::string& macro = "", const std::string& execute = "",
                   const std::string& parameters = "", int cycles = 80000, int beep = 0,
                   const std::string& editor = "ted.com") const;
+    // A blank virtual screen and an empty speaker log; the key script stays.
+    static void FreshScreen();
     // Runs the program to its end; the exit status.
     int RunKorvex();
     // Picker keys: accept the mask, jump to the first file starting with `letter`, choose it.

@@ -1,11 +1,11 @@
 // The status screen as a fresh start shows it, compared whole, and its warrior lines.
 #include "sim/status_screen.h"
-#include "sim/warrior_name.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/virtual/text.h"
 #include "sim/settings.h"
+#include "sim/warrior_name.h"
 #include "sim/warrior_slot.h"
 #include "tests/menu/menu_fixture.h"
 
@@ -101,7 +101,7 @@ TEST_F(MenuTest, WarriorLinesShowTheNameTheStatusAndTheLineCount) {
     };
     for (const Case& c : cases) {
         warriorSlots[0] = {c.source, "", c.lineCount, c.status};
-        platform::UseVirtualText();
+        FreshScreen();
         sim::ShowSettingsScreen();
         EXPECT_EQ(platform::RowTextTrimmed(14), c.line) << c.source;
     }
