@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,11 +40,14 @@ struct Action {
 struct Scripted {
     std::deque<Action> actions;
     std::deque<uint8_t> buffer;                             // key bytes waiting now
-    std::vector<std::pair<int32_t, uint8_t>> atCycle;       // key pressed once cyclesLeft <= first
+    std::vector<std::pair<int32_t, uint8_t>> atCycle;       // key pressed when cyclesLeft == first
     std::vector<std::pair<int16_t, int16_t>> pointerMoves;  // MouseSetPos calls
     platform::MouseDriver mouse;
-    int waits = 0;        // times the program showed the pointer
-    bool ranOut = false;  // the program waited after the last action
+    int waits = 0;                      // times the program showed the pointer
+    bool ranOut = false;                // the program waited after the last action
+    std::vector<int32_t> cyclesAtWait;  // cyclesLeft each time the program waited
+    std::vector<int16_t> cursorAtWait;
+    std::function<void()> onWait;  // looks at the screen before each action
 };
 inline Scripted scripted;
 
@@ -58,6 +62,9 @@ inline void PushKeyBytes(uint8_t code) {
 
 inline void ReleaseNextAction() {
     ++scripted.waits;
+    scripted.cyclesAtWait.push_back(sim::cyclesLeft);
+    scripted.cursorAtWait.push_back(sim::cursor);
+    if (scripted.onWait) scripted.onWait();
     if (scripted.actions.empty()) {
         // Esc ends the stepping mode, so a script that is too short fails instead of hanging.
         scripted.ranOut = true;
@@ -76,7 +83,7 @@ inline void ReleaseNextAction() {
 
 inline bool ScriptedKeyWaiting() {
     for (auto it = scripted.atCycle.begin(); it != scripted.atCycle.end();) {
-        if (sim::cyclesLeft <= it->first) {
+        if (sim::cyclesLeft == it->first) {
             PushKeyBytes(it->second);
             it = scripted.atCycle.erase(it);
         } else {
@@ -175,6 +182,23 @@ inline sim::CoreCell Dat() {
     return Cell(redcode::DAT, redcode::Immediate, 0, redcode::Immediate, 0);
 }
 
+// A clock for the pace that moves only when the run waits on it.
+struct FakeClock {
+    int64_t now_us = 0;
+    int64_t slept_us = 0;
+    int sleeps = 0;
+};
+inline FakeClock fakeClock;
+inline int64_t FakeNow() {
+    return fakeClock.now_us;
+}
+inline void FakeSleep(int64_t duration_us) {
+    fakeClock.now_us += duration_us;
+    fakeClock.slept_us += duration_us;
+    ++fakeClock.sleeps;
+}
+inline const sim::PaceClock fakePaceClock = {FakeNow, FakeSleep};
+
 class BattleScreen : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -189,6 +213,8 @@ class BattleScreen : public ::testing::Test {
         sim::ClearCore();
         sim::ResetQueue(sim::taskQueues[0]);
         sim::ResetQueue(sim::taskQueues[1]);
+        fakeClock = FakeClock{};
+        sim::UsePaceClock(&fakePaceClock);
         sim::SetPaceLevel(sim::PaceUnlimited);
         scripted = Scripted{};
         platform::UseVirtualGraphics();
@@ -202,6 +228,7 @@ class BattleScreen : public ::testing::Test {
         platform::UseMouse(nullptr);
         platform::UseSpeaker(nullptr);
         sim::SetPaceLevel(0);
+        sim::UsePaceClock(nullptr);
     }
 
     // The main loop's road into a battle: the screen, the first indicators, the battle.
