@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/e2e/tmux_session.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -17,37 +18,8 @@ using testsupport::ReadFile;
 using testsupport::RunProgram;
 using testsupport::TempDir;
 
-std::string FindTmux() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        std::string candidate = std::string(dir) + "/tmux";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return "";
-}
-
-struct Tmux {
-    std::string tmux = FindTmux();
-    std::string socket = "korvex-menu-" + std::to_string(getpid());
-
-    ~Tmux() { Run({"kill-server"}); }
-    testsupport::ProgramResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"-L", socket, "-f", "/dev/null"});
-        return RunProgram(tmux, args);
-    }
-    std::string Screen() { return Run({"capture-pane", "-p", "-J", "-t", "t"}).out; }
-    bool WaitFor(const std::string& text) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            if (Screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    void Keys(std::vector<std::string> keys) {
-        keys.insert(keys.begin(), {"send-keys", "-t", "t"});
-        Run(keys);
-    }
-};
+using e2e::FindTmux;
+using e2e::Tmux;
 
 TEST(MenuTerminal, StatusScreenSeriesMacroAndQuit) {
     if (FindTmux().empty()) GTEST_SKIP() << "tmux is not installed: skipped";
@@ -79,7 +51,7 @@ TEST(MenuTerminal, StatusScreenSeriesMacroAndQuit) {
     t.Keys({"i", "Enter"});
     ASSERT_TRUE(t.WaitFor("File name")) << t.Screen();
     t.Keys({"Delete", "Delete", "Delete", "Delete", "Delete"});
-    t.Run({"send-keys", "-t", "t", "-l", "stone.mac"});
+    t.Literal("stone.mac");
     t.Keys({"Enter"});
     ASSERT_TRUE(t.WaitFor("stone.mac")) << t.Screen();
     t.Keys({"Down", "Enter"});
