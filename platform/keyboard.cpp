@@ -14,9 +14,12 @@ uint8_t NoKeyRead() {
 
 const KeyboardBackend noKeyboard = {NoKeyWaiting, NoKeyRead, false};
 
-const KeyboardBackend* keyboard = &noKeyboard;  // the backend chosen at start
-
 }  // namespace
+
+namespace detail {
+const KeyboardBackend* keyboard = &noKeyboard;
+}
+using detail::keyboard;
 
 void UseKeyboard(const KeyboardBackend* backend) {
     keyboard = backend != nullptr ? backend : &noKeyboard;
@@ -26,9 +29,6 @@ const KeyboardBackend* CurrentKeyboard() {
     return keyboard;
 }
 
-bool KeyWaiting() {
-    return keyboard->keyWaiting();
-}
 uint8_t ReadKeyChar() {
     return keyboard->readChar();
 }

@@ -16,7 +16,14 @@ void UseKeyboard(const KeyboardBackend* backend);  // nullptr: back to no keyboa
 // The backend in use, so that another one (the graphics window) can pass on to it.
 const KeyboardBackend* CurrentKeyboard();
 
-bool KeyWaiting();
+namespace detail {
+extern const KeyboardBackend* keyboard;  // the backend chosen at start
+}
+
+// Inline: the battle loop asks before every cycle.
+inline bool KeyWaiting() {
+    return detail::keyboard->keyWaiting();
+}
 uint8_t ReadKeyChar();
 bool KeyboardIsInteractive();
 

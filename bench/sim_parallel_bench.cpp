@@ -1,0 +1,68 @@
+// How the headless run scales with -j: the same battles on one worker and on every processor,
+// through the command line's own entry, timed by the wall clock. Prints steps per second for each
+// and the speed-up against the processor count (the aim: at least 0.7 times the count).
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sim/headless.h"
+
+namespace {
+
+double RunSeconds(const std::string& a, const std::string& b, int rounds, int workers) {
+    std::vector<std::string> args = {"korvex", "-r",           std::to_string(rounds),
+                                     "-j",     std::to_string(workers), "--seed", "7",
+                                     "-F",     "4000",           a,       b};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    const auto start = std::chrono::steady_clock::now();
+    sim::RunHeadless(static_cast<int>(argv.size()), argv.data());
+    std::fflush(stdout);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    dup2(saved, STDOUT_FILENO);
+    close(null);
+    close(saved);
+    return seconds;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    cpu_set_t set;
+    sched_getaffinity(0, sizeof set, &set);
+    const int processors = CPU_COUNT(&set);
+    const std::string imp = std::string(KORVEX_EXAMPLES) + "/imp.red";
+    // Two imps never meet, so every battle runs its full 80000 cycles: equal work per battle.
+    const int rounds = processors * 60;
+    const double steps = 2.0 * 80000 * rounds;
+    std::vector<double> one, all;
+    for (int run = 0; run < 5; ++run) {
+        one.push_back(RunSeconds(imp, imp, rounds, 1));
+        all.push_back(RunSeconds(imp, imp, rounds, processors));
+    }
+    const double t1 = Median(one);
+    const double tn = Median(all);
+    std::printf("sim_parallel_bench: %d battles of two imps, medians of 5 runs\n", rounds);
+    std::printf("  -j 1:  %.3f s  %.1f M steps/s\n", t1, steps / t1 / 1e6);
+    std::printf("  -j %d: %.3f s  %.1f M steps/s\n", processors, tn, steps / tn / 1e6);
+    std::printf("  speed-up %.2f on %d processors (%.2f of linear; aim 0.70)\n", t1 / tn,
+                processors, t1 / tn / processors);
+    return 0;
+}

@@ -1,0 +1,26 @@
+#include "sim/core.h"
+
+namespace sim {
+
+CoreCell core[CoreCapacity];
+TaskQueue taskQueues[2];
+
+void ClearCore() {
+    for (CoreCell& cell : core)
+        cell = CoreCell{0, 0, 0};
+}
+
+void ResetQueue(TaskQueue& queue) {
+    queue.count = 1;
+    queue.current = 1;
+    for (int i = 1; i <= MaxTaskEntries; ++i) {
+        queue.entries[i].prev = static_cast<int16_t>(i - 1);
+        // Entry 9001 names 9002, past the array; never followed while the limit is at most 9001.
+        queue.entries[i].next = static_cast<int16_t>(i + 1);
+    }
+    queue.entries[0].next = 2;
+    queue.entries[1].prev = 1;
+    queue.entries[1].next = 1;
+}
+
+}  // namespace sim

@@ -1,0 +1,92 @@
+#pragma once
+// The circular core that both warriors share, and one task queue per warrior. Both live for the
+// whole program, are reset by every battle and never allocate.
+//
+// Invariant: every field of every cell and every task address lies in 0 .. M - 1 (M the core
+// size), so a sum of two of them is below 20000 and one comparison reduces it.
+#include <cstddef>
+#include <cstdint>
+
+namespace sim {
+
+constexpr int CoreCapacity = 10000;
+
+// Eight bytes with its padding, so that the engine copies a cell as one aligned machine word.
+struct alignas(8) CoreCell {
+    uint8_t code;  // opcode * 16 + A-mode * 4 + B-mode
+    int16_t a;
+    int16_t b;
+};
+static_assert(sizeof(CoreCell) == 8 && offsetof(CoreCell, a) == 2 && offsetof(CoreCell, b) == 4);
+// The bits of `code`, `a` and `b` in a cell read as one little-endian word; the rest is padding.
+constexpr uint64_t CellFieldsMask = 0x0000FFFFFFFF00FFull;
+
+extern CoreCell core[CoreCapacity];
+
+// Entry 0 heads the free stack through its `next`; entries 1 .. MaxTaskEntries hold tasks. The
+// live tasks form a ring in execution order; freed entries are reused last in, first out.
+constexpr int MaxTaskEntries = 9001;
+
+// Eight bytes with its padding: one scaled index reaches an entry.
+struct alignas(8) TaskEntry {
+    int16_t prev;
+    int16_t address;
+    int16_t next;  // next task in the ring, or next free entry
+};
+
+struct TaskQueue {
+    TaskEntry entries[MaxTaskEntries + 1];
+    int16_t current;  // entry of the task that executes next
+    int16_t count;    // live tasks
+};
+
+// Warrior 1's queue is taskQueues[0].
+extern TaskQueue taskQueues[2];
+
+// Sets every core cell (all 10000, whatever the core size) to DAT 0, 0.
+void ClearCore();
+
+// One task in entry 1 (its address is the loader's to set), every other entry free.
+void ResetQueue(TaskQueue& queue);
+
+struct AdvancedTask {
+    int16_t entry;
+    int16_t address;  // where the task was before it advanced
+};
+
+// Takes the task that runs next: its address moves one cell on and `current` to its successor.
+inline AdvancedTask AdvanceTask(TaskQueue& queue, int coreSize) {
+    const int16_t t = queue.current;
+    const int16_t address = queue.entries[t].address;
+    const int advanced = address + 1;
+    queue.entries[t].address = static_cast<int16_t>(advanced == coreSize ? 0 : advanced);
+    queue.current = queue.entries[t].next;
+    return {t, address};
+}
+
+// Ends task t, which AdvanceTask has just returned (so `current` is already its successor).
+inline void RemoveTask(TaskQueue& queue, int16_t t) {
+    TaskEntry* e = queue.entries;
+    --queue.count;
+    e[queue.current].prev = e[t].prev;
+    e[e[t].prev].next = e[t].next;
+    e[t].next = e[0].next;
+    e[0].next = t;
+}
+
+// Starts a task at `address` behind task t (just returned by AdvanceTask) and in front of the task
+// that runs next, unless the queue already holds `limit` tasks.
+inline void AddTask(TaskQueue& queue, int16_t t, int16_t address, int limit) {
+    if (queue.count >= limit) return;
+    TaskEntry* e = queue.entries;
+    ++queue.count;
+    const int16_t n = e[0].next;
+    e[0].next = e[n].next;
+    e[n].prev = t;
+    e[n].address = address;
+    e[n].next = queue.current;
+    e[t].next = n;
+    e[queue.current].prev = n;
+}
+
+}  // namespace sim

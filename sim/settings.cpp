@@ -1,0 +1,185 @@
+#include "sim/settings.h"
+
+#include <climits>
+
+#include "sim/warrior_slot.h"
+
+namespace sim {
+
+Settings settings;
+SettingsOrigin settingsOrigin;
+
+namespace {
+
+constexpr size_t ShortTextMax = 20;
+constexpr size_t LongTextMax = 255;
+
+// Reads the file as a sequence of fields. After the first field that does not read as a number
+// every later read yields 0 or an empty text, as the file's readers always have.
+struct FieldReader {
+    std::FILE* file;
+    int line = 1;  // the line the next character belongs to
+    bool failed = false;
+
+    int pending = NoChar;  // a character read ahead after a lone CR
+
+    static constexpr int NoChar = -2;
+
+    // One character, with CR LF and a lone CR read as one line end '\n'.
+    int Get() {
+        int c = pending;
+        pending = NoChar;
+        if (c == NoChar) c = std::getc(file);
+        if (c == '\r') {
+            const int next = std::getc(file);
+            if (next != '\n') pending = next;
+            c = '\n';
+        }
+        if (c == '\n') ++line;
+        return c;
+    }
+
+    void SkipRestOfLine() {
+        int c;
+        do
+            c = Get();
+        while (c != '\n' && c != EOF);
+    }
+
+    // An optionally signed decimal number that runs up to the next blank, tab or line end.
+    // `fieldLine` receives the line the number stood on.
+    int32_t Integer(bool skipRestOfLine, int& fieldLine) {
+        if (failed) {
+            fieldLine = settingsOrigin.badNumberLine;
+            return 0;
+        }
+        int c = Get();
+        while (c == ' ' || c == '\t' || c == '\n')
+            c = Get();
+        fieldLine = line;
+        if (c == EOF) {
+            fieldLine = 0;
+            return 0;
+        }
+        std::string token;
+        while (c != ' ' && c != '\t' && c != '\n' && c != EOF) {
+            if (token.size() < 64) token.push_back(static_cast<char>(c));
+            c = Get();
+        }
+        int32_t value = 0;
+        if (!ParseInteger(token, value)) {
+            failed = true;
+            settingsOrigin.badNumberLine = fieldLine;
+            settingsOrigin.badNumberText = token;
+            return 0;
+        }
+        // The character that ended the number is gone; the next number skips line ends anyway.
+        if (skipRestOfLine && c != '\n' && c != EOF) SkipRestOfLine();
+        return value;
+    }
+    int32_t Integer(bool skipRestOfLine = true) {
+        int unused;
+        return Integer(skipRestOfLine, unused);
+    }
+
+    // The line from the current position to its end, cut to `maxLength` characters.
+    std::string Text(size_t maxLength) {
+        std::string text;
+        if (failed) return text;
+        int c = Get();
+        while (c != '\n' && c != EOF) {
+            if (text.size() < maxLength) text.push_back(static_cast<char>(c));
+            c = Get();
+        }
+        return text;
+    }
+
+    static bool ParseInteger(const std::string& token, int32_t& value) {
+        size_t i = 0;
+        bool negative = false;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+        if (i == token.size()) return false;
+        int64_t magnitude = 0;
+        for (; i < token.size(); ++i) {
+            if (token[i] < '0' || token[i] > '9') return false;
+            magnitude = magnitude * 10 + (token[i] - '0');
+            if (magnitude > int64_t{INT32_MAX} + 1) return false;
+        }
+        const int64_t signedValue = negative ? -magnitude : magnitude;
+        if (signedValue > INT32_MAX) return false;
+        value = static_cast<int32_t>(signedValue);
+        return true;
+    }
+};
+
+}  // namespace
+
+void ReadSettingsFrom(std::FILE* file) {
+    settingsOrigin = SettingsOrigin{};
+    FieldReader reader{file};
+    settings.coreSize = reader.Integer(true, settingsOrigin.coreSizeLine);
+    settings.cycleBudget = reader.Integer();
+    settings.maxTasks = reader.Integer(true, settingsOrigin.maxTasksLine);
+    settings.editorCommand = reader.Text(ShortTextMax);
+    settings.warriorColor[0] = static_cast<int16_t>(reader.Integer());
+    settings.warriorColor[1] = static_cast<int16_t>(reader.Integer());
+    settings.beepAtEnd = static_cast<int16_t>(reader.Integer());
+    settings.markWrites = static_cast<uint8_t>(reader.Integer(false));
+    settings.markDecrements = static_cast<uint8_t>(reader.Integer(false));
+    settings.markReads = static_cast<uint8_t>(reader.Integer());
+    settings.macroCommand = reader.Text(ShortTextMax);
+    settings.fileMask = reader.Text(ShortTextMax);
+    settings.executeProgram = reader.Text(LongTextMax);
+    settings.executeParameters = reader.Text(LongTextMax);
+}
+
+void ReadSettings(const char* fileName) {
+    std::FILE* file = std::fopen(fileName, "rb");
+    if (file == nullptr) {
+        settingsOrigin = SettingsOrigin{};
+        settingsOrigin.fileMissing = true;
+    } else {
+        ReadSettingsFrom(file);
+        std::fclose(file);
+    }
+    for (WarriorSlot& slot : warriorSlots) {
+        slot.sourceName.clear();
+        slot.status = Ready;
+    }
+}
+
+namespace {
+
+std::string Where(const char* fileName, int line) {
+    std::string where = fileName;
+    if (line > 0) where += " line " + std::to_string(line);
+    return where + ": ";
+}
+
+// Why a field that came out of the file as `value` reads as it does.
+std::string Reading(const char* what, int32_t value, int line) {
+    if (line == 0) return std::string("no ") + what + " (end of file), so it is 0";
+    if (line == settingsOrigin.badNumberLine) {
+        return "\"" + settingsOrigin.badNumberText + "\" is not a number, so the " + what + " is 0";
+    }
+    return std::string("the ") + what + " " + std::to_string(value);
+}
+
+}  // namespace
+
+std::string SettingsLimitError(const char* fileName) {
+    const int coreLine = settingsOrigin.fileMissing ? 0 : settingsOrigin.coreSizeLine;
+    if (settings.coreSize < CoreSizeMin || settings.coreSize > CoreSizeMax) {
+        return Where(fileName, coreLine) + Reading("core size", settings.coreSize, coreLine) +
+               ", outside the allowed range " + std::to_string(CoreSizeMin) + " .. " +
+               std::to_string(CoreSizeMax);
+    }
+    const int tasksLine = settingsOrigin.fileMissing ? 0 : settingsOrigin.maxTasksLine;
+    if (settings.maxTasks > TaskLimitMax) {
+        return Where(fileName, tasksLine) + Reading("task limit", settings.maxTasks, tasksLine) +
+               ", above the allowed maximum " + std::to_string(TaskLimitMax);
+    }
+    return "";
+}
+
+}  // namespace sim

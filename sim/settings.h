@@ -1,0 +1,60 @@
+#pragma once
+// The simulator's run parameters: one record for the program, most fields read from korvex.int at
+// start, the load addresses and the display switch set from the menu.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace sim {
+
+constexpr int32_t CoreSizeMin = 1;
+constexpr int32_t CoreSizeMax = 10000;
+constexpr int32_t TaskLimitMax = 9001;
+
+struct Settings {
+    int32_t coreSize = 8000;
+    int32_t maxTasks = 800;
+    int32_t cycleBudget = 80000;
+    int16_t warriorColor[2] = {2, 14};
+    int16_t tieColor = 15;
+    std::string editorCommand = "ted.com";  // at most 20 characters
+    int16_t beepAtEnd = 0;
+    uint8_t markWrites = 0;
+    uint8_t markDecrements = 0;
+    uint8_t markReads = 0;
+    std::string macroCommand;           // at most 20 characters
+    std::string fileMask;               // at most 20 characters
+    std::string executeProgram;         // at most 255 characters
+    std::string executeParameters;      // at most 255 characters
+    int16_t loadAddress[2] = {-1, -1};  // negative: random
+    bool displayOn = true;
+};
+
+extern Settings settings;
+
+constexpr const char* SettingsFileName = "korvex.int";
+
+// Where the numbers of the last ReadSettings came from, for the caller's messages.
+struct SettingsOrigin {
+    bool fileMissing = false;   // no file: the fields kept their initial values
+    int coreSizeLine = 0;       // file line the core size was read from (0: none)
+    int maxTasksLine = 0;       // file line the task limit was read from (0: none)
+    int badNumberLine = 0;      // first line whose number did not read (0: none)
+    std::string badNumberText;  // the text found there instead of a number
+};
+
+extern SettingsOrigin settingsOrigin;
+
+// Reads the settings file. A missing file leaves the initial values and sets fileMissing. A field
+// that does not read as a number zeroes it and every later number and empties every later text.
+// Values are not checked here: see SettingsLimitError. Empties both warrior slots afterwards.
+void ReadSettings(const char* fileName = SettingsFileName);
+
+// The same from an open file (for tests and fuzzing); leaves the warrior slots alone.
+void ReadSettingsFrom(std::FILE* file);
+
+// Empty when the core size and the task limit are usable; otherwise one line naming the file, the
+// line, the value and the allowed range.
+std::string SettingsLimitError(const char* fileName = SettingsFileName);
+
+}  // namespace sim

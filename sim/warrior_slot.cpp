@@ -1,0 +1,7 @@
+#include "sim/warrior_slot.h"
+
+namespace sim {
+
+WarriorSlot warriorSlots[2];
+
+}  // namespace sim

@@ -1,0 +1,174 @@
+// korvex's headless command line: battles run from warrior sources, with their outcomes worked out
+// by hand, and every kind of bad input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testsupport::ProgramPath;
+using testsupport::ProgramResult;
+using testsupport::RunProgram;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+// A dwarf at 0 and an imp at 7: the dwarf's second bomb lands on cell 11 in cycle 5, just before
+// the imp, which crawls one cell a cycle from 7, executes it.
+const char* const dwarf =
+    "; bombs every fourth cell\r\n"
+    "        ADD #4, bomb\r\n"
+    "        MOV bomb, @bomb\r\n"
+    "        JMP -2\r\n"
+    "bomb    DAT #0, #0\r\n";
+const char* const imp = "MOV 0, 1\n";
+const char* const suicide = "DAT #0, #0\n";
+
+struct HeadlessTest : testing::Test {
+    TempDir dir;
+    void SetUp() override {
+        WriteFile(dir.File("dwarf.red"), dwarf);
+        WriteFile(dir.File("imp.red"), imp);
+        WriteFile(dir.File("suicide.red"), suicide);
+    }
+    ProgramResult Korvex(const std::vector<std::string>& args) {
+        return RunProgram(ProgramPath("KORVEX_BIN"), args, dir.path);
+    }
+    static std::string Example(const char* name) {
+        return std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
+    }
+};
+
+TEST_F(HeadlessTest, DwarfBombsTheImpInTheFifthCycle) {
+    ProgramResult r = Korvex({"-r", "3", "-F", "7", "dwarf.red", "imp.red"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Results: 3 0 0\n");
+    r = Korvex({"-r", "3", "-F", "7", "-c", "4", "dwarf.red", "imp.red"});
+    EXPECT_EQ(r.out, "Results: 0 0 3\n");
+    r = Korvex({"-r", "3", "-F", "7", "-c", "5", "dwarf.red", "imp.red"});
+    EXPECT_EQ(r.out, "Results: 3 0 0\n");
+}
+
+TEST_F(HeadlessTest, PositionBeyondTheCoreIsReduced) {
+    const ProgramResult r = Korvex({"-r", "2", "-s", "100", "-F", "107", "dwarf.red", "imp.red"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Results: 2 0 0\n");
+}
+
+TEST_F(HeadlessTest, WarriorThatDiesAtOnceLosesEveryBattle) {
+    ProgramResult r = Korvex({"-r", "20", "--seed", "9", "suicide.red", "imp.red"});
+    EXPECT_EQ(r.out, "Results: 0 20 0\n");
+    r = Korvex({"-r", "20", "imp.red", "suicide.red"});
+    EXPECT_EQ(r.out, "Results: 20 0 0\n");
+    r = Korvex({"-r", "5", "suicide.red", "suicide.red"});
+    EXPECT_EQ(r.out, "Results: 0 0 0\n");  // both die in the first cycle: nobody wins
+}
+
+TEST_F(HeadlessTest, BudgetOfZeroAndNoRounds) {
+    EXPECT_EQ(Korvex({"-r", "4", "-c", "0", "suicide.red", "imp.red"}).out, "Results: 0 0 4\n");
+    EXPECT_EQ(Korvex({"-r", "4", "-c", "-7", "suicide.red", "imp.red"}).out, "Results: 0 0 4\n");
+    EXPECT_EQ(Korvex({"-r", "0", "suicide.red", "imp.red"}).out, "Results: 0 0 0\n");
+    EXPECT_EQ(Korvex({"suicide.red", "imp.red"}).out, "Results: 0 1 0\n");
+}
+
+TEST_F(HeadlessTest, SameTallyForAnyNumberOfThreads) {
+    const std::string a = Example("pebble.red");
+    const std::string b = Example("lookout.red");
+    const ProgramResult one = Korvex({"-r", "60", "--seed", "42", "-j", "1", a, b});
+    const ProgramResult four = Korvex({"-r", "60", "--seed", "42", "-j", "4", a, b});
+    EXPECT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(four.exitCode, 0) << four.err;
+    EXPECT_EQ(one.out, four.out);
+    EXPECT_NE(one.out.find("Results: "), std::string::npos);
+    // A different seed places the warriors elsewhere.
+    const ProgramResult other = Korvex({"-r", "60", "--seed", "43", "-j", "3", a, b});
+    EXPECT_EQ(other.exitCode, 0);
+}
+
+TEST_F(HeadlessTest, LeavesNothingBesideTheSources) {
+    ASSERT_EQ(Korvex({"-r", "1", "dwarf.red", "imp.red"}).exitCode, 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"dwarf.red", "imp.red", "suicide.red"}));
+}
+
+TEST_F(HeadlessTest, AssembledFilesRunAsTheyStand) {
+    WriteFile(dir.File("imp.rec"), "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n");
+    EXPECT_EQ(Korvex({"-r", "2", "suicide.red", "imp.rec"}).out, "Results: 0 2 0\n");
+}
+
+TEST_F(HeadlessTest, BadAssembledFileNamesItsLine) {
+    WriteFile(dir.File("bad.rec"), "16 0 1\n16 0\n255 1 1\n");
+    const ProgramResult r = Korvex({"imp.red", "bad.rec"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("bad.rec line 2: expected three numbers, found 2"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(HeadlessTest, UnknownOpcodeStopsTheRun) {
+    WriteFile(dir.File("eleven.rec"), "176 0 0\n255 1 1\n");
+    for (const char* threads : {"1", "3"}) {
+        const ProgramResult r = Korvex({"-r", "5", "-j", threads, "imp.red", "eleven.rec"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.out.find("Unknown command this is probably a bug\n"), std::string::npos);
+        EXPECT_EQ(r.out.find("Results"), std::string::npos);
+    }
+}
+
+TEST_F(HeadlessTest, AssemblyErrorPrintsTheListing) {
+    WriteFile(dir.File("typo.red"), "MOV 0, 1\nfoo bar\n");
+    const ProgramResult r = Korvex({"imp.red", "typo.red"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("foo bar"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("typo.red: assembly failed"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessTest, BadUsageGetsOneLineAndStatus2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"-s", "0", "imp.red", "imp.red"},
+        {"-s", "10001", "imp.red", "imp.red"},
+        {"-p", "9002", "imp.red", "imp.red"},
+        {"-p", "-1", "imp.red", "imp.red"},
+        {"-r", "-1", "imp.red", "imp.red"},
+        {"-r", "many", "imp.red", "imp.red"},
+        {"-c", "99999999999", "imp.red", "imp.red"},
+        {"-F", "-3", "imp.red", "imp.red"},
+        {"-j", "0", "imp.red", "imp.red"},
+        {"--seed", "-1", "imp.red", "imp.red"},
+        {"-x", "imp.red", "imp.red"},
+        {"-r"},
+        {"imp.red"},
+        {"imp.red", "imp.red", "imp.red"},
+        {"imp.red", "missing.red"},
+        {"imp.red", "imp.txt"},
+        {"imp.red", "."},
+    };
+    WriteFile(dir.File("imp.txt"), imp);
+    for (const auto& args : cases) {
+        const ProgramResult r = Korvex(args);
+        std::string joined;
+        for (const std::string& arg : args)
+            joined += arg + " ";
+        EXPECT_EQ(r.exitCode, 2) << joined;
+        EXPECT_EQ(r.out, "") << joined;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined << r.err;
+        EXPECT_EQ(r.err.rfind("korvex: ", 0), 0u) << joined << r.err;
+    }
+}
+
+TEST_F(HeadlessTest, HelpPrintsTheUsage) {
+    const ProgramResult r = Korvex({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("korvex [options] A.red B.red"), std::string::npos);
+    EXPECT_NE(r.out.find("--seed S"), std::string::npos);
+}
+
+}  // namespace

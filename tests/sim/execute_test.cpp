@@ -1,0 +1,420 @@
+#include "sim/execute.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/random.h"
+
+namespace {
+
+using namespace redcode;
+using simtest::PackCode;
+using simtest::Put;
+
+struct Cell {
+    int address;
+    uint8_t code;
+    int16_t a;
+    int16_t b;
+};
+
+struct Marks {
+    int16_t decrementA = -1, decrementB = -1, written = -1, readA = -1, readB = -1;
+    uint16_t taskDied = 0;
+};
+
+// One step of warrior 1 at pc on a tiny core image.
+struct StepCase {
+    const char* name;
+    std::vector<Cell> before;  // the instruction at pc included
+    std::vector<Cell> after;   // cells expected afterwards (others must stay as they were)
+    std::vector<int> tasks;    // warrior 1's task addresses afterwards, from the current one
+    Marks marks{};
+    int pc = 100;
+    int coreSize = 8000;
+    int taskLimit = 800;
+};
+
+Marks Written(int16_t cell) {
+    Marks m;
+    m.written = cell;
+    return m;
+}
+Marks ReadB(int16_t cell) {
+    Marks m;
+    m.readB = cell;
+    return m;
+}
+Marks Read(int16_t a, int16_t b) {
+    Marks m;
+    m.readA = a;
+    m.readB = b;
+    return m;
+}
+
+const StepCase stepCases[] = {
+    {"MOV #5, 3 sets only the B-field",
+     {{100, PackCode(MOV, Immediate, Direct), 5, 3}, {103, 0x25, 7, 9}},
+     {{103, 0x25, 7, 5}},
+     {101},
+     Written(103)},
+    {"MOV 0, 1 copies the whole cell",
+     {{100, PackCode(MOV, Direct, Direct), 0, 1}},
+     {{101, 16, 0, 1}},
+     {101},
+     Written(101)},
+    {"MOV 2, 1 copies code and both fields",
+     {{100, PackCode(MOV, Direct, Direct), 2, 1}, {102, 0x9b, 17, 4}},
+     {{101, 0x9b, 17, 4}},
+     {101},
+     Written(101)},
+    {"ADD #4, 3 adds to the B-field only",
+     {{100, PackCode(ADD, Immediate, Direct), 4, 3}, {103, 0, 10, 20}},
+     {{103, 0, 10, 24}},
+     {101},
+     Written(103)},
+    {"ADD 2, 3 adds both fields, modulo the core size",
+     {{100, PackCode(ADD, Direct, Direct), 2, 3}, {102, 0, 5, 6}, {103, 0, 10, 7998}},
+     {{103, 0, 15, 4}},
+     {101},
+     Written(103)},
+    {"ADD #2, 1 on 7999 gives 1",
+     {{100, PackCode(ADD, Immediate, Direct), 2, 1}, {101, 0, 0, 7999}},
+     {{101, 0, 0, 1}},
+     {101},
+     Written(101)},
+    {"SUB #1, 1 on 0 gives 7999",
+     {{100, PackCode(SUB, Immediate, Direct), 1, 1}},
+     {{101, 0, 0, 7999}},
+     {101},
+     Written(101)},
+    {"SUB 2, 3 subtracts both fields",
+     {{100, PackCode(SUB, Direct, Direct), 2, 3}, {102, 0, 5, 6}, {103, 0, 3, 10}},
+     {{103, 0, 7998, 4}},
+     {101},
+     Written(103)},
+    {"JMP 5", {{100, PackCode(JMP, Direct, Direct), 5, 0}}, {}, {105}},
+    {"JMP -1 wraps below 0", {{0, PackCode(JMP, Direct, Direct), 7999, 0}}, {}, {7999}, {}, 0},
+    {"JMP #0 names the instruction itself",
+     {{100, PackCode(JMP, Immediate, Direct), 0, 0}},
+     {},
+     {100}},
+    {"JMP @2 through an intermediate B-field of 0 lands on the intermediate cell",
+     {{100, PackCode(JMP, Indirect, Direct), 2, 0}, {102, 0, 0, 0}},
+     {},
+     {102}},
+    {"JMP @2 through an intermediate B-field of 5",
+     {{100, PackCode(JMP, Indirect, Direct), 2, 0}, {102, 0, 0, 5}},
+     {},
+     {107}},
+    {"JMP <2 with an intermediate B-field of 1 lands on it after the decrement",
+     {{100, PackCode(JMP, Predecrement, Direct), 2, 0}, {102, 0, 0, 1}},
+     {{102, 0, 0, 0}},
+     {102},
+     [] {
+         Marks m;
+         m.decrementA = 102;
+         return m;
+     }()},
+    {"JMZ 5, #0 tests its own B-field",
+     {{100, PackCode(JMZ, Direct, Immediate), 5, 0}},
+     {},
+     {105},
+     ReadB(100)},
+    {"JMZ 5, 1 on a non-zero B-field falls through",
+     {{100, PackCode(JMZ, Direct, Direct), 5, 1}, {101, 0, 0, 3}},
+     {},
+     {101},
+     ReadB(101)},
+    {"JMN 5, 1 on a non-zero B-field jumps",
+     {{100, PackCode(JMN, Direct, Direct), 5, 1}, {101, 0, 0, 3}},
+     {},
+     {105},
+     ReadB(101)},
+    {"JMN 5, 1 on zero falls through",
+     {{100, PackCode(JMN, Direct, Direct), 5, 1}},
+     {},
+     {101},
+     ReadB(101)},
+    {"DJN 5, 1 on 1 leaves 0 and does not jump",
+     {{100, PackCode(DJN, Direct, Direct), 5, 1}, {101, 0, 0, 1}},
+     {{101, 0, 0, 0}},
+     {101},
+     Written(101)},
+    {"DJN 5, 1 on 0 leaves 7999 and jumps",
+     {{100, PackCode(DJN, Direct, Direct), 5, 1}},
+     {{101, 0, 0, 7999}},
+     {105},
+     Written(101)},
+    {"DJN 0, <1: the predecrement and the decrement both act",
+     {{100, PackCode(DJN, Direct, Predecrement), 0, 1}, {101, 0, 0, 3}, {103, 0, 0, 5}},
+     {{101, 0, 0, 2}, {103, 0, 0, 4}},
+     {100},
+     [] {
+         Marks m;
+         m.decrementB = 101;
+         m.written = 103;
+         return m;
+     }()},
+    {"CMP 1, 2 on cells that differ only in a mode does not skip",
+     {{100, PackCode(CMP, Direct, Direct), 1, 2}, {101, 16, 3, 4}, {102, 17, 3, 4}},
+     {},
+     {101},
+     Read(101, 102)},
+    {"CMP 1, 2 on equal cells skips",
+     {{100, PackCode(CMP, Direct, Direct), 1, 2}, {101, 16, 3, 4}, {102, 16, 3, 4}},
+     {},
+     {102},
+     Read(101, 102)},
+    {"CMP #7, 1 against a B-field of 7 skips",
+     {{100, PackCode(CMP, Immediate, Direct), 7, 1}, {101, 0, 2, 7}},
+     {},
+     {102},
+     Read(100, 101)},
+    {"CMP 1, <1 compares the A cell taken before the B predecrement",
+     {{100, PackCode(CMP, Direct, Predecrement), 1, 1}, {101, 0, 0, 1}},
+     {{101, 0, 0, 0}},
+     {101},
+     [] {
+         Marks m;
+         m.decrementB = 101;
+         m.readA = 101;
+         m.readB = 101;
+         return m;
+     }()},
+    {"SLT #3, 1 with 5 skips",
+     {{100, PackCode(SLT, Immediate, Direct), 3, 1}, {101, 0, 0, 5}},
+     {},
+     {102},
+     Read(100, 101)},
+    {"SLT 1, 2 on equal values does not skip",
+     {{100, PackCode(SLT, Direct, Direct), 1, 2}, {101, 0, 0, 5}, {102, 0, 9, 5}},
+     {},
+     {101},
+     Read(101, 102)},
+    {"SLT compares 7999 as a large number",
+     {{100, PackCode(SLT, Immediate, Direct), 7999, 1}, {101, 0, 0, 5}},
+     {},
+     {101},
+     Read(100, 101)},
+    {"SPL 3 adds a task behind the splitting one",
+     {{100, PackCode(SPL, Direct, Direct), 3, 0}},
+     {},
+     {101, 103}},
+    {"SPL #0 starts the new task at the instruction itself",
+     {{100, PackCode(SPL, Immediate, Direct), 0, 0}},
+     {},
+     {101, 100}},
+    {"SPL at the task limit only continues",
+     {{100, PackCode(SPL, Direct, Direct), 3, 0}},
+     {},
+     {101},
+     {},
+     100,
+     8000,
+     1},
+    {"DAT ends the task",
+     {{100, PackCode(DAT, Direct, Direct), 0, 0}},
+     {},
+     {},
+     [] {
+         Marks m;
+         m.taskDied = 1;
+         return m;
+     }()},
+    {"DAT still evaluates its operands",
+     {{100, PackCode(DAT, Predecrement, Predecrement), 1, 2}, {101, 0, 0, 5}, {102, 0, 0, 0}},
+     {{101, 0, 0, 4}, {102, 0, 0, 7999}},
+     {},
+     [] {
+         Marks m;
+         m.decrementA = 101;
+         m.decrementB = 102;
+         m.taskDied = 1;
+         return m;
+     }()},
+    {"A predecrement of the instruction's own cell shows in an immediate B value",
+     {{100, PackCode(JMZ, Predecrement, Immediate), 0, 1}},
+     {{100, PackCode(JMZ, Predecrement, Immediate), 0, 0}},
+     {100},
+     [] {
+         Marks m;
+         m.decrementA = 100;
+         m.readB = 100;
+         return m;
+     }()},
+    {"A predecrement of the instruction's own cell shows in a direct 0 B operand",
+     {{100, PackCode(ADD, Predecrement, Direct), 0, 0}, {99, 0, 1, 2}},
+     {{100, PackCode(ADD, Predecrement, Direct), 1, 1}},
+     {101},
+     [] {
+         Marks m;
+         m.decrementA = 100;
+         m.written = 100;
+         return m;
+     }()},
+    {"MOV 1, <1 copies the A cell as it was before the B predecrement",
+     {{100, PackCode(MOV, Direct, Predecrement), 1, 1}, {101, 0, 0, 3}},
+     {{101, 0, 0, 2}, {103, 0, 0, 3}},
+     {101},
+     [] {
+         Marks m;
+         m.decrementB = 101;
+         m.written = 103;
+         return m;
+     }()},
+    {"MOV 0, 1 at the end of the core writes cell 0",
+     {{7999, PackCode(MOV, Direct, Direct), 0, 1}},
+     {{0, 16, 0, 1}},
+     {0},
+     Written(0),
+     7999},
+    {"a core of one cell: everything is cell 0",
+     {{0, PackCode(MOV, Direct, Direct), 0, 0}},
+     {},
+     {0},
+     Written(0),
+     0,
+     1},
+};
+
+void Load(const StepCase& c) {
+    simtest::ResetEngine(c.coreSize, static_cast<int16_t>(c.pc), static_cast<int16_t>(c.pc));
+    for (const Cell& cell : c.before)
+        Put(cell.address, cell.code, cell.a, cell.b);
+}
+
+void ExpectStep(const StepCase& c, bool withMarks) {
+    SCOPED_TRACE(std::string(c.name) + (withMarks ? " (marks)" : " (no trace)"));
+    Load(c);
+    std::vector<sim::CoreCell> expected(sim::core, sim::core + sim::CoreCapacity);
+    for (const Cell& cell : c.after) {
+        expected[cell.address].code = cell.code;
+        expected[cell.address].a = cell.a;
+        expected[cell.address].b = cell.b;
+    }
+    if (withMarks) {
+        sim::ExecuteStep<sim::Trace::Marks>(0, c.taskLimit, c.coreSize);
+    } else {
+        sim::ExecuteStep<sim::Trace::Off>(0, c.taskLimit, c.coreSize);
+    }
+    for (int i = 0; i < sim::CoreCapacity; ++i) {
+        ASSERT_TRUE(simtest::SameFields(sim::core[i], expected[i]))
+            << "cell " << i << " holds " << int(sim::core[i].code) << " " << sim::core[i].a << " "
+            << sim::core[i].b;
+    }
+    EXPECT_EQ(simtest::Ring(sim::taskQueues[0]), c.tasks);
+    EXPECT_EQ(sim::taskQueues[0].count, static_cast<int16_t>(c.tasks.size()));
+    if (withMarks) {
+        const sim::AccessMarks& m = sim::accessMarks;
+        EXPECT_EQ(m.decrementA, c.marks.decrementA);
+        EXPECT_EQ(m.decrementB, c.marks.decrementB);
+        EXPECT_EQ(m.written, c.marks.written);
+        EXPECT_EQ(m.readA, c.marks.readA);
+        EXPECT_EQ(m.readB, c.marks.readB);
+        EXPECT_EQ(m.taskDied, c.marks.taskDied);
+    }
+}
+
+TEST(ExecuteStep, EveryOpcodeAndMode) {
+    for (const StepCase& c : stepCases) {
+        ExpectStep(c, true);
+        ExpectStep(c, false);
+    }
+}
+
+TEST(ExecuteStep, MarksAreResetAtEveryStep) {
+    simtest::ResetEngine(8000, 0, 50);
+    Put(0, PackCode(MOV, Direct, Direct), 0, 1);
+    Put(50, PackCode(JMP, Direct, Direct), 0, 0);
+    sim::ExecuteStep<sim::Trace::Marks>(0, 800, 8000);
+    EXPECT_EQ(sim::accessMarks.written, 1);
+    sim::ExecuteStep<sim::Trace::Marks>(1, 800, 8000);
+    EXPECT_EQ(sim::accessMarks.written, -1);
+}
+
+TEST(ExecuteCycle, WarriorTwoStepsAfterWarriorOneDied) {
+    simtest::ResetEngine(8000, 0, 50);
+    Put(50, PackCode(MOV, Direct, Direct), 0, 1);
+    sim::ExecuteCycle<sim::Trace::Off>(800, 8000);
+    EXPECT_EQ(sim::taskQueues[0].count, 0);
+    EXPECT_EQ(sim::core[51].code, PackCode(MOV, Direct, Direct));
+    EXPECT_EQ(simtest::Ring(sim::taskQueues[1]), std::vector<int>{51});
+}
+
+TEST(ExecuteCycleDeathTest, UnknownOpcodeEndsTheProgram) {
+    simtest::ResetEngine(8000, 0, 50);
+    Put(0, 11 * 16, 0, 0);
+    EXPECT_EXIT(sim::ExecuteCycle<sim::Trace::Off>(800, 8000), testing::ExitedWithCode(0), "");
+    sim::unknownCommandExitStatus = 1;
+    EXPECT_EXIT(sim::ExecuteCycle<sim::Trace::Off>(800, 8000), testing::ExitedWithCode(1), "");
+    sim::unknownCommandExitStatus = 0;
+}
+
+// The display-off run keeps task state in registers; it must leave exactly the state that cycle
+// after cycle of the plain step leaves, whatever the warriors do.
+struct EngineState {
+    std::vector<sim::CoreCell> core;
+    std::vector<sim::TaskQueue> queues;
+};
+
+EngineState Snapshot() {
+    return {std::vector<sim::CoreCell>(sim::core, sim::core + sim::CoreCapacity),
+            std::vector<sim::TaskQueue>(sim::taskQueues, sim::taskQueues + 2)};
+}
+
+void Restore(const EngineState& state) {
+    std::copy(state.core.begin(), state.core.end(), sim::core);
+    std::copy(state.queues.begin(), state.queues.end(), sim::taskQueues);
+}
+
+void ExpectSameState(const EngineState& x, const EngineState& y) {
+    for (int i = 0; i < sim::CoreCapacity; ++i) {
+        ASSERT_TRUE(simtest::SameFields(x.core[i], y.core[i])) << "cell " << i;
+    }
+    for (int w = 0; w < 2; ++w) {
+        ASSERT_EQ(x.queues[w].count, y.queues[w].count) << "warrior " << w;
+        ASSERT_EQ(x.queues[w].current, y.queues[w].current) << "warrior " << w;
+        ASSERT_EQ(std::memcmp(x.queues[w].entries, y.queues[w].entries, sizeof x.queues[w].entries),
+                  0)
+            << "warrior " << w;
+    }
+}
+
+TEST(RunCycles, LeavesTheSameStateAsSingleCycles) {
+    platform::SetRandomSeed(12345);
+    for (int round = 0; round < 300; ++round) {
+        const int coreSize = round % 7 == 0 ? 1 + platform::Random(20) : 50 + platform::Random(400);
+        const int taskLimit = platform::Random(40) - 2;
+        simtest::ResetEngine(coreSize, static_cast<int16_t>(platform::Random(coreSize)),
+                             static_cast<int16_t>(platform::Random(coreSize)));
+        for (int i = 0; i < coreSize; ++i) {
+            // Mostly live code; few DATs so that battles last.
+            const int opcode = platform::Random(10) == 0 ? DAT : 1 + platform::Random(10);
+            Put(i, PackCode(opcode, platform::Random(4), platform::Random(4)),
+                static_cast<int16_t>(platform::Random(coreSize)),
+                static_cast<int16_t>(platform::Random(coreSize)));
+        }
+        const EngineState start = Snapshot();
+        const int cycles = 1 + platform::Random(3000);
+
+        int stepped = 0;
+        while (stepped < cycles && sim::taskQueues[0].count > 0 && sim::taskQueues[1].count > 0) {
+            sim::ExecuteCycle<sim::Trace::Off>(taskLimit, coreSize);
+            ++stepped;
+        }
+        const EngineState byCycle = Snapshot();
+
+        Restore(start);
+        const int run = sim::RunCycles(cycles, taskLimit, coreSize);
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(run, stepped);
+        ExpectSameState(Snapshot(), byCycle);
+    }
+}
+
+}  // namespace

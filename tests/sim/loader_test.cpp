@@ -1,0 +1,203 @@
+#include "sim/loader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_fixture.h"
+#include "platform/random.h"
+#include "sim/stepping.h"
+#include "sim/warrior_slot.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+struct LoaderTest : testing::Test {
+    TempDir dir;
+
+    void SetUp() override {
+        simtest::ResetEngine(8000);
+        Warrior(0, "imp.rec", "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n");
+        Warrior(1, "imp2.rec", "16 0 1\n255 1 1\n");
+    }
+    void Warrior(int w, const std::string& name, const std::string& text) {
+        WriteFile(dir.File(name), text);
+        sim::warriorSlots[w].assembledName = dir.File(name);
+    }
+    void At(int16_t address1, int16_t address2) {
+        sim::settings.loadAddress[0] = address1;
+        sim::settings.loadAddress[1] = address2;
+    }
+    std::string Prepare() {
+        std::string error;
+        EXPECT_TRUE(sim::PrepareBattle(error)) << error;
+        return error;
+    }
+    std::string Refusal() {
+        std::string error;
+        EXPECT_FALSE(sim::PrepareBattle(error));
+        return error;
+    }
+};
+
+TEST_F(LoaderTest, FixedPlacesAndTheirTasks) {
+    Warrior(0, "a.rec", "1 2 3\n17 -1 9000\n175 0 0\n255 3 3\n");
+    At(100, 200);
+    Prepare();
+    EXPECT_TRUE(simtest::SameFields(sim::core[100], {1, 2, 3}));
+    EXPECT_TRUE(simtest::SameFields(sim::core[101], {17, 7999, 1000}));
+    EXPECT_TRUE(simtest::SameFields(sim::core[102], {175, 0, 0}));
+    EXPECT_TRUE(simtest::SameFields(sim::core[103], {0, 0, 0}));  // the closing line is no cell
+    EXPECT_EQ(simtest::Ring(sim::taskQueues[0]), std::vector<int>{102});
+    EXPECT_EQ(simtest::Ring(sim::taskQueues[1]), std::vector<int>{200});
+    EXPECT_TRUE(simtest::SameFields(sim::core[200], {16, 0, 1}));
+    EXPECT_EQ(sim::cursor, 100);
+    EXPECT_EQ(sim::warriorPosition[0], 100);
+    EXPECT_EQ(sim::warriorPosition[1], 200);
+}
+
+TEST_F(LoaderTest, LoadAddressBeyondTheCoreIsReducedAndKept) {
+    At(8005, 8000);
+    Prepare();
+    EXPECT_EQ(sim::settings.loadAddress[0], 5);
+    EXPECT_EQ(sim::settings.loadAddress[1], 0);
+    EXPECT_EQ(sim::warriorPosition[0], 5);
+    EXPECT_EQ(sim::warriorPosition[1], 0);
+}
+
+TEST_F(LoaderTest, WarriorWrapsAroundTheEndOfTheCore) {
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += "0 " + std::to_string(i) + " 0\n";
+    Warrior(0, "ten.rec", text + "255 12 12\n");
+    At(7997, 4000);
+    Prepare();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(sim::core[(7997 + i) % 8000].a, i);
+    EXPECT_EQ(simtest::Ring(sim::taskQueues[0]), std::vector<int>{(7997 + 11) % 8000});
+}
+
+TEST_F(LoaderTest, StartIndexOneAtTheLastCell) {
+    At(7999, 0);
+    Prepare();
+    EXPECT_EQ(simtest::Ring(sim::taskQueues[0]), std::vector<int>{7999});
+}
+
+TEST_F(LoaderTest, LaterWarriorOverwritesTheEarlierOne) {
+    Warrior(0, "a.rec", "1 1 1\n2 2 2\n255 1 1\n");
+    Warrior(1, "b.rec", "3 3 3\n255 1 1\n");
+    At(50, 50);
+    Prepare();
+    EXPECT_TRUE(simtest::SameFields(sim::core[50], {3, 3, 3}));
+    EXPECT_TRUE(simtest::SameFields(sim::core[51], {2, 2, 2}));
+    EXPECT_EQ(sim::taskQueues[0].count, 1);
+    EXPECT_EQ(sim::taskQueues[1].count, 1);
+}
+
+TEST_F(LoaderTest, CoreOfOneCell) {
+    Warrior(0, "a.rec", "16 5 -7\n255 4 4\n");
+    sim::settings.coreSize = 1;
+    At(-1, 3);
+    Prepare();
+    EXPECT_TRUE(simtest::SameFields(sim::core[0], {16, 0, 0}));
+    EXPECT_EQ(simtest::Ring(sim::taskQueues[0]), std::vector<int>{0});
+    EXPECT_EQ(simtest::Ring(sim::taskQueues[1]), std::vector<int>{0});
+}
+
+TEST_F(LoaderTest, PreparingClearsTheWholeCore) {
+    simtest::Put(9999, 16, 1, 1);
+    sim::settings.coreSize = 100;
+    At(0, 50);
+    Prepare();
+    EXPECT_TRUE(simtest::SameFields(sim::core[9999], {0, 0, 0}));
+}
+
+// The draws the loader makes, replayed from the same seed.
+TEST_F(LoaderTest, RandomPlacesComeFromDrawsOverAllButTheLastCell) {
+    At(-1, -1);
+    for (uint64_t seed = 1; seed < 200; ++seed) {
+        platform::SetRandomSeed(seed);
+        const int first = platform::Random(7999);
+        int second = platform::Random(7999);
+        if (std::abs(first - second) < 100) second = platform::Random(7999);
+        platform::SetRandomSeed(seed);
+        Prepare();
+        ASSERT_EQ(sim::warriorPosition[0], first);
+        ASSERT_EQ(sim::warriorPosition[1], second);
+        ASSERT_EQ(sim::settings.loadAddress[0], -1);
+    }
+}
+
+TEST_F(LoaderTest, SecondWarriorIsRedrawnOnceWhenClose) {
+    // Warrior 1 fixed at 4000: a first draw within 99 cells is drawn again, and that stands.
+    At(4000, -1);
+    int redrawn = 0;
+    for (uint64_t seed = 1; redrawn < 3 && seed < 200000; ++seed) {
+        platform::SetRandomSeed(seed);
+        const int first = platform::Random(7999);
+        if (std::abs(first - 4000) >= 100) continue;
+        const int second = platform::Random(7999);
+        platform::SetRandomSeed(seed);
+        Prepare();
+        EXPECT_EQ(sim::warriorPosition[1], second);
+        ++redrawn;
+    }
+    EXPECT_EQ(redrawn, 3);
+}
+
+TEST_F(LoaderTest, DistanceTestDoesNotWrapAroundAndSkipsFixedPlaces) {
+    // 5 and 7995 are 10 cells apart across the wrap, yet no redraw happens.
+    At(5, -1);
+    for (uint64_t seed = 1; seed < 400000; ++seed) {
+        platform::SetRandomSeed(seed);
+        if (platform::Random(7999) != 7995) continue;
+        platform::SetRandomSeed(seed);
+        Prepare();
+        EXPECT_EQ(sim::warriorPosition[1], 7995);
+        break;
+    }
+    // Warrior 2 fixed next to a random warrior 1: never moved.
+    At(-1, 0);
+    for (uint64_t seed = 1; seed < 50; ++seed) {
+        platform::SetRandomSeed(seed);
+        Prepare();
+        EXPECT_EQ(sim::warriorPosition[1], 0);
+    }
+}
+
+TEST_F(LoaderTest, BadFilesAreRefusedWithTheirLine) {
+    struct Bad {
+        const char* text;
+        const char* message;
+    };
+    const Bad cases[] = {
+        {"16 0 1\n16 0\n255 1 1\n", "line 2: expected three numbers, found 2"},
+        {"16 0 1\n\n16 0 1\n255 1 1\n", "line 2: expected three numbers, found 0"},
+        {"16 0 x1\n255 1 1\n", "line 1: \"x1\" is not a number"},
+        {"16 40000 1\n255 1 1\n", "line 1: the number 40000 is outside the 16-bit range"},
+        {"16 0 1\n16 0 1\n", "line 3: the file ends without a closing line"},
+        {"", "line 1: the file ends without a closing line"},
+    };
+    for (const Bad& bad : cases) {
+        Warrior(1, "bad.rec", bad.text);
+        const std::string error = Refusal();
+        EXPECT_NE(error.find(dir.File("bad.rec") + " " + bad.message), std::string::npos) << error;
+    }
+    sim::warriorSlots[1].assembledName = dir.File("missing.rec");
+    EXPECT_NE(Refusal().find("missing.rec: cannot open"), std::string::npos);
+}
+
+TEST_F(LoaderTest, TrailingBlankLinesAndCommentsAreAccepted) {
+    Warrior(0, "a.rec",
+            "  16\t 0  1  --> 1 : MOV 0, 1  \r\n-32768 32767 -1 tail\r\n255 1 1\r\n\r\n\n");
+    At(0, 100);
+    Prepare();
+    EXPECT_TRUE(simtest::SameFields(sim::core[0], {16, 0, 1}));
+    // -32768 keeps its low 8 bits, 0, as the instruction byte.
+    EXPECT_TRUE(simtest::SameFields(sim::core[1], {0, 767, 7999}));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "sim/core.h"
+
+namespace {
+
+using sim::AddTask;
+using sim::AdvanceTask;
+using sim::RemoveTask;
+using sim::TaskQueue;
+
+TaskQueue& FreshQueue(int16_t address) {
+    TaskQueue& queue = sim::taskQueues[0];
+    sim::ResetQueue(queue);
+    queue.entries[1].address = address;
+    return queue;
+}
+
+TEST(TaskQueue, ResetHoldsOneTaskInEntryOne) {
+    TaskQueue& queue = FreshQueue(7);
+    EXPECT_EQ(queue.count, 1);
+    EXPECT_EQ(queue.current, 1);
+    EXPECT_EQ(queue.entries[1].prev, 1);
+    EXPECT_EQ(queue.entries[1].next, 1);
+    EXPECT_EQ(queue.entries[0].next, 2);
+}
+
+TEST(TaskQueue, AddTakesEntriesFromTheFreeStackInOrder) {
+    TaskQueue& queue = FreshQueue(10);
+    sim::AdvancedTask t = AdvanceTask(queue, 8000);
+    AddTask(queue, t.entry, 50, 800);
+    EXPECT_EQ(queue.entries[1].next, 2);
+    t = AdvanceTask(queue, 8000);
+    AddTask(queue, t.entry, 60, 800);
+    EXPECT_EQ(queue.count, 3);
+    EXPECT_EQ(queue.entries[0].next, 4);
+    // The second new task (entry 3) went in behind the task that split, entry 1.
+    EXPECT_EQ(queue.entries[1].next, 3);
+}
+
+TEST(TaskQueue, NewTaskOfALoneTaskAlternatesWithIt) {
+    TaskQueue& queue = FreshQueue(10);
+    const sim::AdvancedTask t = AdvanceTask(queue, 8000);
+    AddTask(queue, t.entry, 50, 800);
+    EXPECT_EQ(simtest::Ring(queue), (std::vector<int>{11, 50}));
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i)
+        order.push_back(AdvanceTask(queue, 8000).address);
+    EXPECT_EQ(order, (std::vector<int>{11, 50, 12, 51}));
+}
+
+TEST(TaskQueue, AddAtOrAboveTheLimitChangesNothing) {
+    for (int limit : {1, 0, -5}) {
+        TaskQueue& queue = FreshQueue(10);
+        const sim::AdvancedTask t = AdvanceTask(queue, 8000);
+        AddTask(queue, t.entry, 50, limit);
+        EXPECT_EQ(queue.count, 1) << "limit " << limit;
+        EXPECT_EQ(queue.entries[0].next, 2);
+        EXPECT_EQ(queue.entries[1].next, 1);
+    }
+}
+
+TEST(TaskQueue, RemovedEntryIsReusedFirst) {
+    TaskQueue& queue = FreshQueue(10);
+    sim::AdvancedTask t = AdvanceTask(queue, 8000);
+    AddTask(queue, t.entry, 50, 800);  // entry 2
+    t = AdvanceTask(queue, 8000);      // entry 1 again
+    AddTask(queue, t.entry, 60, 800);  // entry 3
+    t = AdvanceTask(queue, 8000);
+    const int16_t removed = t.entry;
+    RemoveTask(queue, removed);
+    EXPECT_EQ(queue.count, 2);
+    EXPECT_EQ(simtest::Ring(queue).size(), 2u);
+    t = AdvanceTask(queue, 8000);
+    AddTask(queue, t.entry, 70, 800);
+    EXPECT_EQ(queue.entries[t.entry].next, removed);
+    EXPECT_EQ(queue.entries[removed].address, 70);
+}
+
+TEST(TaskQueue, RemovingTheLastTaskLeavesNone) {
+    TaskQueue& queue = FreshQueue(10);
+    const sim::AdvancedTask t = AdvanceTask(queue, 8000);
+    RemoveTask(queue, t.entry);
+    EXPECT_EQ(queue.count, 0);
+    EXPECT_EQ(queue.current, 1);
+    EXPECT_EQ(queue.entries[0].next, 1);
+}
+
+TEST(TaskQueue, AdvanceWrapsAtTheEndOfTheCore) {
+    TaskQueue& queue = FreshQueue(7999);
+    const sim::AdvancedTask t = AdvanceTask(queue, 8000);
+    EXPECT_EQ(t.address, 7999);
+    EXPECT_EQ(queue.entries[1].address, 0);
+    FreshQueue(0);
+    AdvanceTask(sim::taskQueues[0], 1);
+    EXPECT_EQ(sim::taskQueues[0].entries[1].address, 0);
+}
+
+TEST(TaskQueue, FillsToTheFullCapacity) {
+    TaskQueue& queue = FreshQueue(0);
+    for (int i = 0; i < 2 * sim::MaxTaskEntries; ++i) {
+        const sim::AdvancedTask t = AdvanceTask(queue, 8000);
+        AddTask(queue, t.entry, 0, sim::MaxTaskEntries);
+    }
+    EXPECT_EQ(queue.count, sim::MaxTaskEntries);
+}
+
+}  // namespace
