@@ -1,7 +1,5 @@
 #include "platform/process.h"
 
-#include "platform/screen.h"
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -12,6 +10,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/screen.h"
+
 extern char** environ;
 
 namespace platform {
@@ -19,7 +19,7 @@ namespace platform {
 namespace {
 
 bool IsExecutableFile(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            access(path.c_str(), X_OK) == 0;
 }
@@ -58,15 +58,18 @@ std::vector<std::string> SplitArguments(const std::string& text) {
     std::vector<std::string> args;
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && text[i] == ' ') ++i;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
         size_t start = i;
-        while (i < text.size() && text[i] != ' ') ++i;
+        while (i < text.size() && text[i] != ' ')
+            ++i;
         if (i > start) args.push_back(text.substr(start, i - start));
     }
     return args;
 }
 
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& args) {
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                     PauseAfter pause) {
     ChildResult result;
     std::string path = FindProgram(program);
     if (path.empty()) return result;
@@ -74,11 +77,13 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     std::vector<std::string> argStrings{program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& a : argStrings) argv.push_back(a.data());
+    for (auto& a : argStrings)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     // Like system(): while the child owns the terminal, Ctrl+C and Ctrl+\ are the child's.
-    struct sigaction ignore{}, oldInt{}, oldQuit{};
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &oldInt);
@@ -105,6 +110,8 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
         }
         result.started = true;
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (pause == PauseAfter::Always || (pause == PauseAfter::OnFailure && result.exitCode != 0))
+            result.paused = PauseAfterChild("Press a key to go back.");
     }
     ResumeScreen();
 

@@ -155,6 +155,17 @@ void ScreenChanged() {
 void PresentScreen() {
     backend->present();
 }
+namespace {
+ChildPause childPause = nullptr;
+}  // namespace
+
+void UseChildPause(ChildPause pause) {
+    childPause = pause;
+}
+bool PauseAfterChild(std::string_view prompt) {
+    return childPause != nullptr && childPause(prompt);
+}
+
 void SuspendScreen() {
     backend->suspend();
 }

@@ -69,4 +69,12 @@ void PresentScreen();
 void SuspendScreen();
 void ResumeScreen();
 
+// While the screen is suspended: shows `prompt` on the terminal that the child used and waits for
+// a key there, so that the child's last output can be read before the screen comes back. A
+// backend that hands over a real terminal installs it; false when none is installed (the caller
+// then waits on its own screen).
+using ChildPause = bool (*)(std::string_view prompt);
+void UseChildPause(ChildPause pause);  // nullptr: no pause
+bool PauseAfterChild(std::string_view prompt);
+
 }  // namespace platform

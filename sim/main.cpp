@@ -1,11 +1,27 @@
 // korvex: the battle simulator. Without arguments the interactive program, with arguments the
 // headless command line.
-#include <cstdio>
-
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/terminal/terminal.h"
 #include "sim/headless.h"
+#include "sim/menu.h"
+
+namespace {
+
+// The text screen on the terminal; the graphics window, its keys and sound through SDL, which
+// starts only when a battle first wants the window.
+void StartTerminalScreen() {
+    platform::StartTerminal();
+    platform::UseSdlPlatform(platform::CurrentKeyboard());
+    platform::SetGraphicsTitle("korvex");
+}
+
+const sim::Frontend terminalFrontend = {StartTerminalScreen, platform::StopTerminal};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) return sim::RunHeadless(argc, argv);
-    std::fprintf(stderr, "korvex: the interactive program is not built in yet\n");
-    return 1;
+    return sim::RunInteractive(&terminalFrontend);
 }

@@ -22,6 +22,7 @@ double phase = 0;    // of the square wave, in periods, kept so that tones join 
 bool OpenAudio() {
     if (audioTried) return device != 0;
     audioTried = true;
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = 44100;

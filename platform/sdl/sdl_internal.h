@@ -20,6 +20,16 @@ struct Window {
 extern Window display;
 extern const KeyboardBackend* previousKeyboard;
 
+// While it lives, the messages that SDL and the libraries under it (display servers, sound
+// systems) write on standard error go nowhere: they would land in the middle of the text screen.
+struct QuietStandardError {
+    QuietStandardError();
+    ~QuietStandardError();
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+    int saved = -1;
+};
+
 bool VideoStarted();
 // Shows the frame if it changed or the window needs it; unless `now`, at most every 16 ms.
 void Present(bool now);

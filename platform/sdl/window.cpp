@@ -1,5 +1,9 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/runtime_error.h"
@@ -8,6 +12,22 @@
 #include "platform/virtual/frame.h"
 
 namespace platform::sdl {
+
+QuietStandardError::QuietStandardError() {
+    std::fflush(stderr);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere < 0) return;
+    saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved >= 0) dup2(nowhere, STDERR_FILENO);
+    close(nowhere);
+}
+
+QuietStandardError::~QuietStandardError() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+}
 
 Window display;
 
@@ -24,20 +44,18 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Without a window system SDL falls back on drivers that draw nowhere a user can see (or take
+    // over the console), so a window is only tried where one can appear, unless a driver is chosen.
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        videoFailed = true;
+        SetGraphicsError("no window system: DISPLAY is not set");
+        return false;
+    }
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         videoFailed = true;
         SetGraphicsError(SDL_GetError());
-        return false;
-    }
-    // Without a window system SDL falls back on drivers that show nothing; unless somebody asked
-    // for one of them by name, that is no display at all.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
-                                                 std::strcmp(driver, "dummy") == 0);
-    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoFailed = true;
-        SetGraphicsError("No display to show the graphics on");
         return false;
     }
     videoStarted = true;

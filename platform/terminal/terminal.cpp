@@ -261,6 +261,33 @@ void BellHook() {
     if (active) beep();
 }
 
+// The terminal is in the shell's mode here: one key is read raw, and what else that key sent (the
+// rest of an escape sequence) is swallowed, so that nothing leaks into the program's keys.
+bool PauseHook(std::string_view prompt) {
+    if (!active) return false;
+    std::fprintf(stdout, "\n%.*s", static_cast<int>(prompt.size()), prompt.data());
+    std::fflush(stdout);
+    struct termios shell;
+    if (tcgetattr(STDIN_FILENO, &shell) != 0) return false;
+    struct termios raw = shell;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    char bytes[64];
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    while (poll(&input, 1, -1) < 0 && errno == EINTR) {
+    }
+    if (read(STDIN_FILENO, bytes, sizeof bytes) > 0) {
+        while (poll(&input, 1, 30) > 0 && read(STDIN_FILENO, bytes, sizeof bytes) > 0) {
+        }
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &shell);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return true;
+}
+
 const ScreenBackend terminalScreen = {ScreenChangedHook, PresentHook, SuspendHook, ResumeHook,
                                       BellHook};
 
@@ -385,6 +412,7 @@ void StartTerminal() {
     UseScreen(&terminalScreen);
     UseKeyboard(&terminalKeyboard);
     UseSpeaker(&terminalSpeaker);
+    UseChildPause(PauseHook);
     Draw();
 }
 
@@ -395,6 +423,7 @@ void StopTerminal() {
     UseScreen(nullptr);
     UseKeyboard(nullptr);
     UseSpeaker(nullptr);
+    UseChildPause(nullptr);
     curs_set(1);
     endwin();
     delscreen(screen);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/e2e/tmux_session.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -16,53 +17,14 @@ using testsupport::ReadFile;
 using testsupport::RunProgram;
 using testsupport::TempDir;
 
-std::string FindTmux() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/tmux";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
+using e2e::FindTmux;
 
-// One tmux server of its own, with one window running a shell command in `dir`.
-struct Tmux {
-    std::string tmux = FindTmux();
-    std::string socket = "korvex-tui-" + std::to_string(getpid()) + "-" + std::to_string(next++);
-    static inline int next = 0;
-
-    ~Tmux() { Run({"kill-server"}); }
-
-    testsupport::ProgramResult Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"-L", socket, "-f", "/dev/null"});
-        return RunProgram(tmux, args);
-    }
+// A tmux window of its own whose start must succeed.
+struct Tmux : e2e::Tmux {
     void Start(int width, int height, const std::string& dir, const std::string& command) {
-        auto r = Run({"new-session", "-d", "-x", std::to_string(width), "-y",
-                      std::to_string(height), "-s", "t", "-c", dir, command});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::string error;
+        ASSERT_TRUE(e2e::Tmux::Start(width, height, dir, command, error)) << error;
     }
-    std::string Screen() { return Run({"capture-pane", "-p", "-J", "-t", "t"}).out; }
-    // Waits (for at most 20 s, so a broken program fails instead of hanging) until the screen
-    // shows `text`.
-    bool WaitFor(const std::string& text) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            if (Screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    void Keys(std::vector<std::string> keys) {
-        keys.insert(keys.begin(), {"send-keys", "-t", "t"});
-        Run(keys);
-    }
-    void Literal(const std::string& text) { Run({"send-keys", "-t", "t", "-l", "--", text}); }
 };
 
 // The shell line around the demo: the terminal settings before and after, and its exit status.

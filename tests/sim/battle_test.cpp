@@ -5,6 +5,7 @@
 #include "engine_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "platform/virtual/text.h"
 
 namespace {
 
@@ -199,9 +200,11 @@ TEST_F(BattleTest, OutsideASeriesTheSteppingModeRunsTheBattle) {
     Imps();
     sim::settings.cycleBudget = 30;
     sim::battlesLeft = 0;
-    // Nobody at the keyboard: every key is Enter, which runs the battle out and then leaves.
-    platform::UseKeyboard(nullptr);
+    // Space runs one cycle; the one after the end leaves the stepping mode.
+    platform::UseVirtualText();
+    platform::ScriptText(std::string(31, ' '));
     sim::RunBattle();
+    platform::StopVirtualText();
     ExpectTally(0, 0, 1);
     EXPECT_EQ(sim::battlesLeft, 0);
 }

@@ -1,0 +1,35 @@
+#pragma once
+// The interactive program: start-up, the main menu and its commands, warrior selection.
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// How the program gets a screen and a keyboard. The terminal front end takes over the terminal
+// (and opens the graphics window when a battle wants it) and gives both back at the end.
+struct Frontend {
+    void (*start)();  // after the settings have been read, before anything is shown
+    void (*stop)();   // at every end
+};
+
+// Runs the interactive program and returns its exit status. `frontend` nullptr: the screen,
+// keyboard, speaker, mouse and graphics backends the caller has installed (tests).
+int RunInteractive(const Frontend* frontend);
+
+// Chooses warrior k's source (1 or 2) if none is set, runs the macro command on a source that is
+// not a ".red" file, and assembles it; the listing is shown when the assembly fails.
+void SelectWarrior(int k);
+
+// Deletes the assembled files of the warriors that have a source.
+void DeleteAssembledFiles();
+
+// The Execute template with "#1" and "#2" replaced by the warriors' ".red" sources, cut at 255.
+std::string BuildExecuteParameters(const std::string& parameters);
+// The Execute command's arguments: the template split at blanks, then each argument built by
+// BuildExecuteParameters; an argument that comes out empty is left out.
+std::vector<std::string> ExecuteArguments();
+
+// The menu line for the current display switch.
+std::string MenuText();
+
+}  // namespace sim

@@ -1,0 +1,92 @@
+// Warrior selection: the picker, the macro command for sources that are not ".red" files, and the
+// assembly, silent first and with its listing on the screen when it fails.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "asm/assembler.h"
+#include "platform/directory.h"
+#include "platform/graphics.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+#include "sim/menu.h"
+#include "sim/settings.h"
+#include "sim/status_screen.h"
+#include "sim/warrior_slot.h"
+#include "tui/keys.h"
+#include "tui/menus.h"
+#include "tui/picker.h"
+
+namespace sim {
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void WaitForKey() {
+    platform::HideGraphicsWindow();
+    tui::GetKey();
+}
+
+// Runs the macro command on the source; false (the slot marked MacroError) when it did not give
+// the ".red" file.
+bool RunMacroCommand(WarriorSlot& slot, const std::string& redName) {
+    platform::HideGraphicsWindow();
+    const platform::ChildResult result = platform::RunChild(
+        settings.macroCommand, {slot.sourceName}, platform::PauseAfter::OnFailure);
+    if (!result.started) {
+        slot.status = MacroError;
+        tui::ShowStatus("Dos error");
+        WaitForKey();
+        return false;
+    }
+    if (result.exitCode != 0) {
+        slot.status = MacroError;
+        if (!result.paused) WaitForKey();
+        return false;
+    }
+    // A command that reports success without writing the file would end the program in the
+    // assembler, which cannot open it.
+    if (!IsFile(redName)) {
+        slot.status = MacroError;
+        tui::ShowStatus("The macro command left no " + redName);
+        WaitForKey();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SelectWarrior(int k) {
+    WarriorSlot& slot = warriorSlots[k - 1];
+    platform::ClearScreen();
+    ShowSettingsScreen();
+    platform::WriteLine();
+    tui::ShowStatus("Select warrior " + std::to_string(k));
+    if (slot.sourceName.empty()) {
+        platform::ClearScreen();
+        platform::HideGraphicsWindow();
+        tui::PickFile(slot.sourceName, settings.fileMask);
+    }
+    if (slot.sourceName.empty()) return;
+    platform::ClearScreen();
+    const platform::PathParts parts = platform::SplitPath(slot.sourceName);
+    const std::string redName = parts.dir + parts.name + ".red";
+    if (parts.ext != ".red" && !RunMacroCommand(slot, redName)) return;
+    slot.assembledName = parts.dir + parts.name + ".rec";
+    slot.status = Ready;
+    assembler::ListingEnabled = false;
+    assembler::AssembleWarrior(redName, slot.lineCount);
+    if (assembler::AssemblyOk) return;
+    slot.status = AssemblyError;
+    platform::HideGraphicsWindow();
+    assembler::ListingEnabled = true;
+    assembler::AssembleWarrior(redName, slot.lineCount);
+    assembler::ListingEnabled = false;
+}
+
+}  // namespace sim

@@ -1,0 +1,67 @@
+#pragma once
+// A tmux server of the test's own with one window, for running a program on a real terminal,
+// sending it keys and reading its screen back.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace e2e {
+
+inline std::string FindTmux() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/tmux";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+struct Tmux {
+    std::string tmux = FindTmux();
+    std::string socket = "korvex-e2e-" + std::to_string(getpid()) + "-" + std::to_string(next++);
+    static inline int next = 0;
+
+    ~Tmux() { Run({"kill-server"}); }
+
+    testsupport::ProgramResult Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"-L", socket, "-f", "/dev/null"});
+        return testsupport::RunProgram(tmux, args);
+    }
+    // One window of width x height running a shell command in `dir`; false when tmux refused.
+    bool Start(int width, int height, const std::string& dir, const std::string& command,
+               std::string& error) {
+        auto r = Run({"new-session", "-d", "-x", std::to_string(width), "-y",
+                      std::to_string(height), "-s", "t", "-c", dir, command});
+        error = r.err;
+        return r.exitCode == 0;
+    }
+    std::string Screen() { return Run({"capture-pane", "-p", "-J", "-t", "t"}).out; }
+    // Waits (for at most 20 s, so a broken program fails instead of hanging) until the screen
+    // shows `text`.
+    bool WaitFor(const std::string& text) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            if (Screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    void Keys(std::vector<std::string> keys) {
+        keys.insert(keys.begin(), {"send-keys", "-t", "t"});
+        Run(keys);
+    }
+    void Literal(const std::string& text) { Run({"send-keys", "-t", "t", "-l", "--", text}); }
+};
+
+}  // namespace e2e

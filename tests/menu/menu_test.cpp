@@ -1,0 +1,301 @@
+// The main menu end to end on the virtual screen: loading, running, series, the macro command,
+// the Execute command, the load addresses and the assembled files.
+#include "sim/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/virtual/text.h"
+#include "sim/battle.h"
+#include "sim/loader.h"
+#include "sim/settings.h"
+#include "sim/warrior_slot.h"
+#include "tests/menu/menu_fixture.h"
+#include "tui/keys.h"
+
+namespace menutest {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(MenuTest, RunWithNoWarriorsPicksBothAndRunsOneBattleWithTheDisplayOff) {
+    Settings();
+    Write("imp.red", ImpSource);
+    Write("stone.red", StoneSource);
+    Type("r");
+    Pick('i');
+    Pick('s');
+    SnapshotDuringBattle(1500);  // in the middle of the first battle
+    Snapshot();                  // the menu after it
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    ASSERT_EQ(Snapshots().size(), 2u);
+
+    const std::string& during = Snapshots()[0];
+    EXPECT_TRUE(Contains(Row(during, 24), "display switched off")) << Text(during);
+    EXPECT_TRUE(Contains(Row(during, 24), "working..")) << Text(during);
+    // The counters of the last multiple of 1000 cycles: both warriors alive, 79000 cycles left.
+    EXPECT_EQ(Row(during, 22), "Task1 Task2 Cycles :         1      1  79000") << Text(during);
+
+    const std::string& menu = Snapshots()[1];
+    EXPECT_TRUE(Contains(Row(menu, 14), "Warrior  1 : imp.red           1 lines")) << Text(menu);
+    EXPECT_TRUE(Contains(Row(menu, 15), "Warrior  2 : stone.red         4 lines")) << Text(menu);
+    const uint8_t total = sim::battleTally.wins1 + sim::battleTally.wins2 + sim::battleTally.ties;
+    EXPECT_EQ(total, 1);
+    EXPECT_TRUE(Contains(Row(menu, 24), "Display:no")) << Text(menu);
+}
+
+TEST_F(MenuTest, AssemblyErrorShowsTheListingAndBlocksRun) {
+    Settings();
+    Write("bad.red", "start   mov #1, #2\n");
+    Write("imp.red", ImpSource);
+    Type("l");
+    Pick('b');
+    Snapshot();  // the listing waits for a key
+    Type(" ");
+    Pick('i');
+    Type("r");  // refused: warrior 1 is in error
+    Snapshot();
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    ASSERT_EQ(Snapshots().size(), 2u);
+    const std::string listing = Text(Snapshots()[0]);
+    EXPECT_TRUE(Contains(listing, "<==pass1")) << listing;
+    EXPECT_TRUE(Contains(listing, "<== bad addressing mode")) << listing;
+    const std::string& menu = Snapshots()[1];
+    EXPECT_TRUE(Contains(Row(menu, 14), "         │ Error           Warrior  1 : bad.red"))
+        << Text(menu);
+    EXPECT_TRUE(Contains(Row(menu, 17), "Result     : 0  0  0")) << Text(menu);
+    EXPECT_EQ(sim::warriorSlots[0].status, sim::AssemblyError);
+}
+
+TEST_F(MenuTest, SourcesThatAreNotRedFilesGoThroughTheMacroCommand) {
+    const std::string copy = "echo \"$@\" >> args; cp \"$1\" \"${1%.*}.red\"\n";
+    struct Case {
+        std::string macro;
+        std::string body;  // empty: no such program
+        std::string source;
+        sim::LoadStatus status;
+        std::string statusLine;  // what the status line shows at the key wait ("" for none)
+    } cases[] = {
+        {"./macro.sh", copy, "x.m", sim::Ready, ""},
+        {"./macro.sh", copy, "my war.m", sim::Ready, ""},
+        {"./macro.sh", copy, "X.RED", sim::Ready, ""},
+        {"./macro.sh", "echo \"$@\" >> args; exit 3\n", "x.m", sim::MacroError, "-"},
+        {"./macro.sh", "echo \"$@\" >> args\n", "x.m", sim::MacroError,
+         "The macro command left no "},
+        {"./missing.sh", "", "x.m", sim::MacroError, "Dos error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.macro + " " + c.source + " " + c.body);
+        std::remove(dir.File("args").c_str());
+        std::remove(dir.File("x.red").c_str());
+        Settings(c.macro);
+        if (!c.body.empty()) Script("macro.sh", c.body);
+        Write(c.source, ImpSource);
+        const size_t before = Snapshots().size();
+        TypeKey(tui::KeyF3);
+        PickByName(c.source);
+        if (c.status == sim::MacroError) {
+            Snapshot();
+            Type(" ");
+        }
+        Snapshot();
+        Type("q");
+        ASSERT_EQ(RunKorvex(), 0);
+        const std::string& menu = Snapshots().back();
+        EXPECT_EQ(sim::warriorSlots[0].status, c.status) << Text(menu);
+        if (c.status == sim::Ready) {
+            EXPECT_EQ(Read("args"), dir.File(c.source) + "\n");
+            EXPECT_TRUE(Contains(Row(menu, 14), "1 lines")) << Text(menu);
+        } else {
+            ASSERT_EQ(Snapshots().size(), before + 2);
+            const std::string status = Row(Snapshots()[before], 24);
+            if (c.statusLine == "-") {
+                EXPECT_EQ(status, "");  // no message
+            } else {
+                EXPECT_TRUE(Contains(status, c.statusLine)) << status;
+            }
+            EXPECT_TRUE(Contains(Row(menu, 14), "│ Macro error     Warrior  1 :")) << Text(menu);
+        }
+        std::remove(dir.File(c.source).c_str());
+    }
+}
+
+TEST_F(MenuTest, AutoRunsTheSeriesWithoutTheMenuAndTheSameSeedGivesTheSameTally) {
+    Settings("", "", "", 80000, 1);
+    Write("imp.red", ImpSource);
+    Write("stone.red", StoneSource);
+    sim::BattleTally tallies[2];
+    for (sim::BattleTally& tally : tallies) {
+        setenv("KORVEX_SEED", "7", 1);
+        FreshScreen();  // the speaker log from the start
+        Type("l");
+        Pick('s');
+        Pick('i');
+        Type("a3\r");
+        Snapshot();  // the menu once the series is over
+        Type("q");
+        ASSERT_EQ(RunKorvex(), 0);
+        tally = sim::battleTally;
+        EXPECT_EQ(tally.wins1 + tally.wins2 + tally.ties, 3);
+        EXPECT_EQ(sim::battlesLeft, 0);
+        // The tone sounds once, after the third battle.
+        EXPECT_EQ(platform::SpeakerLog(), "sound 300;delay 100;nosound;");
+    }
+    EXPECT_EQ(tallies[0].wins1, tallies[1].wins1);
+    EXPECT_EQ(tallies[0].wins2, tallies[1].wins2);
+    EXPECT_EQ(tallies[0].ties, tallies[1].ties);
+}
+
+TEST_F(MenuTest, AKeyDuringASeriesEndsItAfterTheRunningBattle) {
+    // Two imps never end before the budget: every battle takes 3000 cycles.
+    Settings("", "", "", 3000);
+    Write("imp.red", ImpSource);
+    Write("pmi.red", ImpSource);
+    Type("l");
+    Pick('i');
+    Pick('p');
+    Type("a3\r");
+    PressDuringBattle('x', 4000);  // in the second battle
+    Snapshot();
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    // The first battle counted; the second was broken off unscored; the third never ran.
+    EXPECT_EQ(sim::battleTally.ties, 1);
+    EXPECT_EQ(sim::battleTally.wins1 + sim::battleTally.wins2, 0);
+    EXPECT_EQ(sim::battlesLeft, 0);
+    EXPECT_TRUE(Contains(Row(Snapshots().back(), 24), "loCation")) << Text(Snapshots().back());
+}
+
+TEST_F(MenuTest, LoCationFixesTheLoadAddresses) {
+    Settings();
+    Write("imp.red", ImpSource);
+    Write("stone.red", StoneSource);
+    Type("c");
+    TypeKey(tui::KeyDel);
+    TypeKey(tui::KeyDel);
+    Type("100\r");
+    TypeKey(tui::KeyDel);
+    TypeKey(tui::KeyDel);
+    Type("4000\r");
+    Snapshot();
+    Type("r");
+    Pick('i');
+    Pick('s');
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    const std::string& menu = Snapshots()[0];
+    EXPECT_EQ(Row(menu, 10), "                           Location 1 : 100");
+    EXPECT_EQ(Row(menu, 11), "                           Location 2 : 4000");
+    EXPECT_EQ(sim::warriorPosition[0], 100);
+    EXPECT_EQ(sim::warriorPosition[1], 4000);
+}
+
+TEST_F(MenuTest, ExecuteGivesTheProgramTheWarriorsSourcesAsArguments) {
+    Settings("", "./record.sh", "-v #1  #2 #3 #");
+    Script("record.sh", "for a in \"$@\"; do echo \"[$a]\"; done > args\n");
+    Write("a.red", ImpSource);
+    Write("b c.red", StoneSource);
+    Type("l");
+    Pick('a');
+    Pick('b');
+    Type("e");
+    Snapshot();  // waiting for a key after the program
+    Type(" q");
+    ASSERT_EQ(RunKorvex(), 0);
+    EXPECT_EQ(Read("args"),
+              "[-v]\n[" + dir.File("a.red") + "]\n[" + dir.File("b c.red") + "]\n[#3]\n[#]\n");
+    const std::string screen = Text(Snapshots()[0]);
+    EXPECT_EQ(screen.rfind("Executing : ./record.sh -v " + dir.File("a.red").substr(0, 40), 0), 0u)
+        << screen;
+}
+
+TEST_F(MenuTest, ExecuteOfAProgramThatCannotStartSaysSo) {
+    Settings("", "./missing.sh", "#1");
+    Type("e");
+    Snapshot();
+    Type(" q");
+    ASSERT_EQ(RunKorvex(), 0);
+    const std::string screen = Text(Snapshots()[0]);
+    EXPECT_EQ(Row(Snapshots()[0], 1), "Executing : ./missing.sh");
+    EXPECT_TRUE(Contains(screen, "Dos error")) << screen;
+}
+
+TEST_F(MenuTest, TheEditorGetsTheSourceAsOneArgumentAndNoneForAnEmptySlot) {
+    Settings("", "", "", 80000, 0, "./edit.sh");
+    Script("edit.sh", "echo \"$# [$1]\" >> args\n");
+    Write("my imp.red", ImpSource);
+    TypeKey(tui::KeyF1);  // empty slot: the editor without an argument, then the picker
+    Pick('m');
+    TypeKey(tui::KeyF1);
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    EXPECT_EQ(Read("args"), "0 []\n1 [" + dir.File("my imp.red") + "]\n");
+    EXPECT_EQ(sim::warriorSlots[0].status, sim::Ready);
+}
+
+TEST_F(MenuTest, LoadAndQuitDeleteTheAssembledFiles) {
+    Settings();
+    Write("imp.red", ImpSource);
+    Write("stone.red", StoneSource);
+    Write("pmi.red", ImpSource);
+    Type("l");
+    Pick('i');
+    Pick('s');
+    Type("l");         // deletes imp.rec and stone.rec before it asks again
+    Type("\x1b\x1b");  // both pickers given up
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    EXPECT_FALSE(Exists("imp.rec"));
+    EXPECT_FALSE(Exists("stone.rec"));
+
+    Type("l");
+    Pick('i');
+    Pick('p');
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    EXPECT_FALSE(Exists("imp.rec"));
+    EXPECT_FALSE(Exists("pmi.rec"));
+    EXPECT_TRUE(Exists("imp.red"));
+}
+
+TEST_F(MenuTest, MissingSettingsFileGivesTheInitialValuesAndSaysSoOnce) {
+    Snapshot();
+    Type(" ");
+    Snapshot();
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    const std::string& notice = Snapshots()[0];
+    EXPECT_TRUE(Contains(Row(notice, 24), "No korvex.int here")) << Text(notice);
+    EXPECT_EQ(Row(notice, 3), "                           Coresize   : 8000");
+    EXPECT_EQ(Row(notice, 4), "                           Cycles     : 80000");
+    EXPECT_TRUE(Contains(Row(Snapshots()[1], 24), "Display:yes")) << Text(Snapshots()[1]);
+}
+
+TEST_F(MenuTest, BadSettingsAndSeedStopBeforeAnythingIsShown) {
+    const std::string fresh = platform::DumpScreen();
+    Write("korvex.int", "20000\r\n");
+    EXPECT_EQ(RunKorvex(), 1);
+    Settings();
+    setenv("KORVEX_SEED", "seven", 1);
+    EXPECT_EQ(RunKorvex(), 1);
+    EXPECT_EQ(platform::DumpScreen(), fresh);
+}
+
+TEST(BuildExecuteParameters, ReplacesHashOneAndHashTwoOnly) {
+    sim::warriorSlots[0].assembledName = "/w/a.rec";
+    sim::warriorSlots[1].assembledName = "";
+    EXPECT_EQ(sim::BuildExecuteParameters("-v #1 #2"), "-v /w/a.red ");
+    EXPECT_EQ(sim::BuildExecuteParameters("#3 ## #"), "#3 ## #");
+    EXPECT_EQ(sim::BuildExecuteParameters("#1#1"), "/w/a.red/w/a.red");
+    EXPECT_EQ(sim::BuildExecuteParameters(std::string(300, 'x')).size(), 255u);
+    sim::warriorSlots[0] = {};
+    sim::warriorSlots[1] = {};
+}
+
+}  // namespace
+}  // namespace menutest
