@@ -313,11 +313,13 @@ TEST(DisplayWindow, StepsABattleWithKeysTypedIntoTheWindow) {
     ASSERT_TRUE(server.Start(xvfb, work.File("xvfb.log"), error)) << error;
     x.display = server.display;
 
-    // The window system's libraries leak on their own; korvex's leaks are checked elsewhere.
+    // Only this server's window counts, whatever desktop the tests run from. The window system's
+    // libraries leak on their own; korvex's leaks are checked elsewhere.
     const std::string korvex = testsupport::ProgramPath("KORVEX_BIN");
     const std::string command =
-        "stty -g > '" + work.File("before") + "'; DISPLAY=" + server.display +
-        " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+        "stty -g > '" + work.File("before") +
+        "'; unset WAYLAND_DISPLAY; DISPLAY=" + server.display +
+        " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
         "LANG=C.UTF-8 '" +
         korvex + "'; echo \"rc=$?\"; stty -g > '" + work.File("after") + "'; echo END; sleep 600";
     e2e::Tmux t;
