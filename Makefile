@@ -8,7 +8,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-              libncurses-dev libsdl2-dev libpng-dev tmux clang libclang-rt-14-dev xvfb
+              libncurses-dev libsdl2-dev libpng-dev tmux clang libclang-rt-14-dev xvfb \
+              xdotool x11-apps
 
 .PHONY: all deps build test test-sanitize fuzz run bench clean format
 

@@ -13,18 +13,23 @@
 
 namespace e2e {
 
-inline std::string FindTmux() {
+// The path of a program found on PATH, or "" when there is none.
+inline std::string FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/tmux";
+        std::string candidate = dirs.substr(start, end - start) + "/" + name;
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
     return "";
+}
+
+inline std::string FindTmux() {
+    return FindProgram("tmux");
 }
 
 struct Tmux {

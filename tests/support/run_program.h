@@ -12,7 +12,8 @@ struct ProgramResult {
 };
 
 // Starts `program` with `args` in the folder `workDir` (empty: the current one), feeds it `input`
-// on standard input, and waits for it. `env` entries ("NAME=value") are added to the environment.
+// on standard input, and waits for it. `env` entries ("NAME=value") are added to the environment,
+// replacing inherited ones of the same name.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir = "", const std::string& input = "",
                          const std::vector<std::string>& env = {});
