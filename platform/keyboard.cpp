@@ -18,11 +18,16 @@ const KeyboardBackend noKeyboard = {NoKeyWaiting, NoKeyRead, false};
 
 namespace detail {
 const KeyboardBackend* keyboard = &noKeyboard;
-}
+// Down without a keyboard: a battle without one asks nothing.
+std::atomic<bool> keyLookDue{false};
+}  // namespace detail
 using detail::keyboard;
 
 void UseKeyboard(const KeyboardBackend* backend) {
     keyboard = backend != nullptr ? backend : &noKeyboard;
+    // No keyboard has no key ever; it does not lower the flag itself, because a backend stacked
+    // on it (the window's) must go on being asked.
+    detail::keyLookDue.store(keyboard != &noKeyboard, std::memory_order_relaxed);
 }
 
 const KeyboardBackend* CurrentKeyboard() {

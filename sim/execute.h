@@ -84,15 +84,13 @@ struct Operand {
 };
 
 // `irCurrent`: nothing has written the instruction's cell since it was fetched (only the A
-// operand's predecrement can), so the copy in hand serves for it and the step need not wait for
-// the cell to come back from memory: a lone imp's whole speed.
+// operand's predecrement can), so the copy in hand serves for an immediate operand.
 template <int mode, bool irCurrent, Trace trace>
 inline Operand Evaluate(unsigned pc, CellWord ir, unsigned field, unsigned coreSize,
                         int16_t& decrementMark) {
     if constexpr (mode == redcode::Immediate) {
         return {pc, irCurrent ? ir : Load(pc)};
     } else if constexpr (mode == redcode::Direct) {
-        if (irCurrent && field == 0) return {pc, ir};
         const unsigned pointer = Wrap(pc + field, coreSize);
         return {pointer, Load(pointer)};
     } else {
@@ -108,18 +106,17 @@ inline Operand Evaluate(unsigned pc, CellWord ir, unsigned field, unsigned coreS
     }
 }
 
-// The step of task t at address pc, already advanced: queue.current names the task that runs next,
-// `successor`. Returns the address the task goes on at when that is t itself (a lone task), else
-// -1.
+// The step of task t at address pc, already advanced: `successor` is the task that runs next
+// (the queue's current task, which the caller may keep in a register instead of the queue), `ir`
+// the cell at pc as fetched. Leaves the address the task goes on at in its entry and returns it.
 template <uint8_t code, Trace trace>
-int Execute(TaskQueue& queue, unsigned t, unsigned pc, unsigned successor, unsigned coreSize,
-            int taskLimit) {
+[[gnu::always_inline]] inline unsigned Step(TaskQueue& queue, unsigned t, unsigned pc, CellWord ir,
+                                            unsigned successor, unsigned coreSize, int taskLimit) {
     constexpr int opcode = redcode::CodeOpcode(code);
     constexpr int aMode = redcode::CodeAMode(code);
     constexpr int bMode = redcode::CodeBMode(code);
     constexpr bool aImmediate = aMode == redcode::Immediate;
 
-    const CellWord ir = Load(pc);
     const Operand a =
         Evaluate<aMode, true, trace>(pc, ir, AOf(ir), coreSize, accessMarks.decrementA);
     const Operand b = Evaluate<bMode, aMode != redcode::Predecrement, trace>(
@@ -135,7 +132,7 @@ int Execute(TaskQueue& queue, unsigned t, unsigned pc, unsigned successor, unsig
     [[maybe_unused]] auto jump = [&address](unsigned target) { address = target; };
 
     if constexpr (opcode == redcode::DAT) {
-        RemoveTask(queue, static_cast<int16_t>(t));
+        RemoveTask(queue, static_cast<int16_t>(t), static_cast<int16_t>(successor));
         if constexpr (trace != Trace::Off) accessMarks.taskDied = 1;
     } else if constexpr (opcode == redcode::MOV) {
         if constexpr (aImmediate) {
@@ -176,17 +173,26 @@ int Execute(TaskQueue& queue, unsigned t, unsigned pc, unsigned successor, unsig
         mark(accessMarks.readA, a.pointer);
         mark(accessMarks.readB, b.pointer);
     } else if constexpr (opcode == redcode::SPL) {
-        AddTask(queue, static_cast<int16_t>(t), static_cast<int16_t>(a.pointer), taskLimit);
+        AddTask(queue, static_cast<int16_t>(t), static_cast<int16_t>(a.pointer), taskLimit,
+                static_cast<int16_t>(successor));
     }
     queue.entries[t].address = static_cast<int16_t>(address);
-    return successor == t ? static_cast<int>(address) : -1;
+    return address;
 }
 
-[[noreturn]] inline int ExecuteUnknown(TaskQueue&, unsigned, unsigned, unsigned, unsigned, int) {
+// The handler of one instruction byte for the stepwise run; queue.current is already the
+// successor.
+template <uint8_t code, Trace trace>
+void Execute(TaskQueue& queue, unsigned t, unsigned pc, unsigned coreSize, int taskLimit) {
+    Step<code, trace>(queue, t, pc, Load(pc), static_cast<uint16_t>(queue.current), coreSize,
+                      taskLimit);
+}
+
+[[noreturn]] inline void ExecuteUnknown(TaskQueue&, unsigned, unsigned, unsigned, int) {
     UnknownCommand();
 }
 
-using Handler = int (*)(TaskQueue&, unsigned, unsigned, unsigned, unsigned, int);
+using Handler = void (*)(TaskQueue&, unsigned, unsigned, unsigned, int);
 
 template <Trace trace, size_t... codes>
 constexpr std::array<Handler, 256> MakeHandlers(std::index_sequence<codes...>) {
@@ -199,18 +205,65 @@ template <Trace trace>
 inline constexpr std::array<Handler, 256> handlers =
     MakeHandlers<trace>(std::make_index_sequence<256>{});
 
-// One step of a warrior whose next task is `current`, as ExecuteStep<Trace::Off> but with the
-// queue's current task kept in a register, and the task's address too when the step found the
-// same task next (knownAddress, -1 when not known): a lone task then never waits for its own
-// address to come back from memory.
-inline void FastStep(TaskQueue& queue, unsigned& current, int& knownAddress, unsigned coreSize,
-                     int taskLimit) {
-    const unsigned t = current;
-    const unsigned pc = knownAddress >= 0 ? static_cast<unsigned>(knownAddress)
-                                          : static_cast<uint16_t>(queue.entries[t].address);
-    current = static_cast<uint16_t>(queue.entries[t].next);
-    queue.current = static_cast<int16_t>(current);
-    knownAddress = handlers<Trace::Off>[core[pc].code](queue, t, pc, current, coreSize, taskLimit);
+// The display-off state of one warrior that the hot loop keeps in registers: the task that runs
+// next, and its address when the last step found the same task next (a lone task; -1 when not
+// known), so that a lone task never waits for its own address to come back from memory. The
+// queue's `current` is written back when the loop ends.
+struct FastTask {
+    unsigned current;
+    int knownAddress;
+};
+
+// One step of a warrior as ExecuteStep<Trace::Off>, with the handler's body inlined here through
+// a switch over the instruction byte instead of called through the table, so that the loop's
+// state stays in registers across it. Exact by construction: every case is the same Step the
+// table's handler runs, and the cell word fetched for the dispatch is the IR the handler would
+// fetch (nothing writes the core between the two).
+[[gnu::always_inline]] inline void FastStep(TaskQueue& queue, FastTask& task, unsigned coreSize,
+                                            int taskLimit) {
+    const unsigned t = task.current;
+    const unsigned pc = task.knownAddress >= 0 ? static_cast<unsigned>(task.knownAddress)
+                                               : static_cast<uint16_t>(queue.entries[t].address);
+    const unsigned successor = static_cast<uint16_t>(queue.entries[t].next);
+    const CellWord ir = Load(pc);
+    unsigned address;
+    static_assert(redcode::OpcodeCount == 11, "the cases below cover the codes 0 .. 175");
+    // All 256 byte values have a case, so the dispatch needs no range check.
+#define KORVEX_STEP_CASE(c)                                                                    \
+    case (c):                                                                                  \
+        address = Step<(c), Trace::Off>(queue, t, pc, ir, successor, coreSize, taskLimit);     \
+        break;
+#define KORVEX_STEP_CASES4(c) \
+    KORVEX_STEP_CASE(c) KORVEX_STEP_CASE((c) + 1) KORVEX_STEP_CASE((c) + 2) KORVEX_STEP_CASE((c) + 3)
+#define KORVEX_STEP_CASES16(c)                                                 \
+    KORVEX_STEP_CASES4(c) KORVEX_STEP_CASES4((c) + 4) KORVEX_STEP_CASES4((c) + 8) \
+        KORVEX_STEP_CASES4((c) + 12)
+#define KORVEX_UNKNOWN_CASES16(c)                                                        \
+    case (c): case (c) + 1: case (c) + 2: case (c) + 3: case (c) + 4: case (c) + 5:         \
+    case (c) + 6: case (c) + 7: case (c) + 8: case (c) + 9: case (c) + 10: case (c) + 11:   \
+    case (c) + 12: case (c) + 13: case (c) + 14: case (c) + 15:
+    switch (static_cast<uint8_t>(ir)) {
+        KORVEX_STEP_CASES16(0)    // DAT
+        KORVEX_STEP_CASES16(16)   // MOV
+        KORVEX_STEP_CASES16(32)   // ADD
+        KORVEX_STEP_CASES16(48)   // SUB
+        KORVEX_STEP_CASES16(64)   // JMP
+        KORVEX_STEP_CASES16(80)   // JMZ
+        KORVEX_STEP_CASES16(96)   // JMN
+        KORVEX_STEP_CASES16(112)  // DJN
+        KORVEX_STEP_CASES16(128)  // CMP
+        KORVEX_STEP_CASES16(144)  // SLT
+        KORVEX_STEP_CASES16(160)  // SPL
+        KORVEX_UNKNOWN_CASES16(176) KORVEX_UNKNOWN_CASES16(192) KORVEX_UNKNOWN_CASES16(208)
+        KORVEX_UNKNOWN_CASES16(224) KORVEX_UNKNOWN_CASES16(240)
+            UnknownCommand();
+    }
+#undef KORVEX_UNKNOWN_CASES16
+#undef KORVEX_STEP_CASES16
+#undef KORVEX_STEP_CASES4
+#undef KORVEX_STEP_CASE
+    task.current = successor;
+    task.knownAddress = successor == t ? static_cast<int>(address) : -1;
 }
 
 }  // namespace detail
@@ -222,9 +275,8 @@ inline void ExecuteStep(int w, int taskLimit, unsigned coreSize) {
     if constexpr (trace != Trace::Off) accessMarks = AccessMarks{-1, -1, -1, -1, -1, 0};
     const unsigned t = static_cast<uint16_t>(queue.current);
     const unsigned pc = static_cast<uint16_t>(queue.entries[t].address);
-    const unsigned successor = static_cast<uint16_t>(queue.entries[t].next);
-    queue.current = static_cast<int16_t>(successor);
-    detail::handlers<trace>[core[pc].code](queue, t, pc, successor, coreSize, taskLimit);
+    queue.current = queue.entries[t].next;
+    detail::handlers<trace>[core[pc].code](queue, t, pc, coreSize, taskLimit);
     if constexpr (trace == Trace::Display) DrawStep(w, static_cast<int16_t>(pc));
 }
 
@@ -238,20 +290,22 @@ inline void ExecuteCycle(int16_t taskLimit, int16_t coreSize) {
 
 // The display-off automatic run: up to `cycles` cycles, each as ExecuteCycle<Trace::Off>, while
 // both warriors have a task and no key is waiting (asked before every cycle). Returns the cycles
-// it ran.
+// it ran. Nothing the key test may run looks at the task queues, so their `current` fields are
+// written back only at the end.
 inline int32_t RunCycles(int32_t cycles, int16_t taskLimit, int16_t coreSize) {
     const unsigned size = static_cast<uint16_t>(coreSize);
-    unsigned current1 = static_cast<uint16_t>(taskQueues[0].current);
-    unsigned current2 = static_cast<uint16_t>(taskQueues[1].current);
-    int known1 = -1;
-    int known2 = -1;
+    TaskQueue& queue1 = taskQueues[0];
+    TaskQueue& queue2 = taskQueues[1];
+    detail::FastTask task1 = {static_cast<uint16_t>(queue1.current), -1};
+    detail::FastTask task2 = {static_cast<uint16_t>(queue2.current), -1};
     int32_t left = cycles;
-    while (left > 0 && taskQueues[0].count > 0 && taskQueues[1].count > 0 &&
-           !platform::KeyWaiting()) {
-        detail::FastStep(taskQueues[0], current1, known1, size, taskLimit);
-        detail::FastStep(taskQueues[1], current2, known2, size, taskLimit);
+    while (left > 0 && queue1.count > 0 && queue2.count > 0 && !platform::KeyWaiting()) {
+        detail::FastStep(queue1, task1, size, taskLimit);
+        detail::FastStep(queue2, task2, size, taskLimit);
         --left;
     }
+    queue1.current = static_cast<int16_t>(task1.current);
+    queue2.current = static_cast<int16_t>(task2.current);
     return cycles - left;
 }
 
