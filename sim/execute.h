@@ -108,9 +108,9 @@ inline Operand Evaluate(unsigned pc, CellWord ir, unsigned field, unsigned coreS
 
 // The step of task t at address pc, already advanced: `successor` is the task that runs next
 // (the queue's current task, which the caller may keep in a register instead of the queue), `ir`
-// the cell at pc as fetched. Leaves the address the task goes on at in its entry and returns it.
+// the cell at pc as fetched. Leaves the address the task goes on at in its entry.
 template <uint8_t code, Trace trace>
-[[gnu::always_inline]] inline unsigned Step(TaskQueue& queue, unsigned t, unsigned pc, CellWord ir,
+[[gnu::always_inline]] inline void Step(TaskQueue& queue, unsigned t, unsigned pc, CellWord ir,
                                             unsigned successor, unsigned coreSize, int taskLimit) {
     constexpr int opcode = redcode::CodeOpcode(code);
     constexpr int aMode = redcode::CodeAMode(code);
@@ -177,7 +177,6 @@ template <uint8_t code, Trace trace>
                 static_cast<int16_t>(successor));
     }
     queue.entries[t].address = static_cast<int16_t>(address);
-    return address;
 }
 
 // The handler of one instruction byte for the stepwise run; queue.current is already the
@@ -205,33 +204,31 @@ template <Trace trace>
 inline constexpr std::array<Handler, 256> handlers =
     MakeHandlers<trace>(std::make_index_sequence<256>{});
 
-// The display-off state of one warrior that the hot loop keeps in registers: the task that runs
-// next, and its address when the last step found the same task next (a lone task; -1 when not
-// known), so that a lone task never waits for its own address to come back from memory. The
-// queue's `current` is written back when the loop ends.
-struct FastTask {
-    unsigned current;
-    int knownAddress;
-};
-
 // One step of a warrior as ExecuteStep<Trace::Off>, with the handler's body inlined here through
 // a switch over the instruction byte instead of called through the table, so that the loop's
-// state stays in registers across it. Exact by construction: every case is the same Step the
-// table's handler runs, and the cell word fetched for the dispatch is the IR the handler would
-// fetch (nothing writes the core between the two).
-[[gnu::always_inline]] inline void FastStep(TaskQueue& queue, FastTask& task, unsigned coreSize,
-                                            int taskLimit) {
-    const unsigned t = task.current;
-    const unsigned pc = task.knownAddress >= 0 ? static_cast<unsigned>(task.knownAddress)
-                                               : static_cast<uint16_t>(queue.entries[t].address);
+// state stays in registers across it and no call saves and restores it. Exact by construction:
+// every case is the same Step the table's handler runs, and the cell word fetched for the
+// dispatch is the IR the handler would fetch (nothing writes the core between the two).
+// `current` is the queue's current task, kept in a register by the caller; `taskless` is set when
+// the step ended the warrior's last task (only DAT lowers a task count).
+//
+// The task's address is read back from its entry each step, also for a lone task: keeping it in a
+// register as well costs more registers than the loop has, and the load comes forward from the
+// store of the task's previous step without holding up anything but the next fetch.
+[[gnu::always_inline]] inline void FastStep(TaskQueue& queue, unsigned& current, unsigned coreSize,
+                                            int taskLimit, bool& taskless) {
+    const unsigned t = current;
+    const unsigned pc = static_cast<uint16_t>(queue.entries[t].address);
     const unsigned successor = static_cast<uint16_t>(queue.entries[t].next);
     const CellWord ir = Load(pc);
-    unsigned address;
     static_assert(redcode::OpcodeCount == 11, "the cases below cover the codes 0 .. 175");
     // All 256 byte values have a case, so the dispatch needs no range check.
 #define KORVEX_STEP_CASE(c)                                                                    \
     case (c):                                                                                  \
-        address = Step<(c), Trace::Off>(queue, t, pc, ir, successor, coreSize, taskLimit);     \
+        Step<(c), Trace::Off>(queue, t, pc, ir, successor, coreSize, taskLimit);               \
+        if constexpr (redcode::CodeOpcode(c) == redcode::DAT) {                                \
+            if (queue.count == 0) taskless = true;                                             \
+        }                                                                                      \
         break;
 #define KORVEX_STEP_CASES4(c) \
     KORVEX_STEP_CASE(c) KORVEX_STEP_CASE((c) + 1) KORVEX_STEP_CASE((c) + 2) KORVEX_STEP_CASE((c) + 3)
@@ -262,8 +259,7 @@ struct FastTask {
 #undef KORVEX_STEP_CASES16
 #undef KORVEX_STEP_CASES4
 #undef KORVEX_STEP_CASE
-    task.current = successor;
-    task.knownAddress = successor == t ? static_cast<int>(address) : -1;
+    current = successor;
 }
 
 }  // namespace detail
@@ -291,21 +287,26 @@ inline void ExecuteCycle(int16_t taskLimit, int16_t coreSize) {
 // The display-off automatic run: up to `cycles` cycles, each as ExecuteCycle<Trace::Off>, while
 // both warriors have a task and no key is waiting (asked before every cycle). Returns the cycles
 // it ran. Nothing the key test may run looks at the task queues, so their `current` fields are
-// written back only at the end.
+// written back only at the end; and the task counts are looked at only after a step that ended
+// the last task, the one way a count reaches 0.
 inline int32_t RunCycles(int32_t cycles, int16_t taskLimit, int16_t coreSize) {
     const unsigned size = static_cast<uint16_t>(coreSize);
+    const int limit = taskLimit;  // widened once, not in every SPL
     TaskQueue& queue1 = taskQueues[0];
     TaskQueue& queue2 = taskQueues[1];
-    detail::FastTask task1 = {static_cast<uint16_t>(queue1.current), -1};
-    detail::FastTask task2 = {static_cast<uint16_t>(queue2.current), -1};
+    if (queue1.count <= 0 || queue2.count <= 0) return 0;
+    unsigned current1 = static_cast<uint16_t>(queue1.current);
+    unsigned current2 = static_cast<uint16_t>(queue2.current);
+    bool taskless = false;
     int32_t left = cycles;
-    while (left > 0 && queue1.count > 0 && queue2.count > 0 && !platform::KeyWaiting()) {
-        detail::FastStep(queue1, task1, size, taskLimit);
-        detail::FastStep(queue2, task2, size, taskLimit);
+    while (left > 0 && !platform::KeyWaiting()) {
+        detail::FastStep(queue1, current1, size, limit, taskless);
+        detail::FastStep(queue2, current2, size, limit, taskless);
         --left;
+        if (taskless) break;
     }
-    queue1.current = static_cast<int16_t>(task1.current);
-    queue2.current = static_cast<int16_t>(task2.current);
+    queue1.current = static_cast<int16_t>(current1);
+    queue2.current = static_cast<int16_t>(current2);
     return cycles - left;
 }
 
