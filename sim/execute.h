@@ -40,68 +40,72 @@ extern int unknownCommandExitStatus;
 
 namespace detail {
 
-// Addresses are unsigned in here: they index the core without sign extension.
-inline unsigned Wrap(unsigned x, unsigned coreSize) {
-    return x >= coreSize ? x - coreSize : x;
+// Addresses and fields are unsigned machine words in here: they index the core with neither sign
+// extension nor zero extension.
+using Word = size_t;
+// x below 2 * coreSize. The borrow of x - coreSize decides, so that no compare is needed.
+inline Word Wrap(Word x, Word coreSize) {
+    Word reduced;
+    return __builtin_sub_overflow(x, coreSize, &reduced) ? x : reduced;
 }
-inline unsigned Lower(unsigned x, unsigned coreSize) {
+inline Word Lower(Word x, Word coreSize) {
     return x == 0 ? coreSize - 1 : x - 1;
 }
 
 // A copy of a cell is taken as one machine word (see CoreCell), so that it is one load and one
 // store, and a store the next step reads back comes forward whole.
 using CellWord = uint64_t;
-inline CellWord Load(unsigned address) {
+inline CellWord Load(Word address) {
     CellWord word;
     std::memcpy(&word, &core[address], sizeof word);
     return word;
 }
-inline void Store(unsigned address, CellWord word) {
+inline void Store(Word address, CellWord word) {
     std::memcpy(&core[address], &word, sizeof word);
 }
-inline unsigned CodeOf(CellWord w) {
+inline Word CodeOf(CellWord w) {
     return static_cast<uint8_t>(w);
 }
-inline unsigned AOf(CellWord w) {
+inline Word AOf(CellWord w) {
     return static_cast<uint16_t>(w >> 16);
 }
-inline unsigned BOf(CellWord w) {
+inline Word BOf(CellWord w) {
     return static_cast<uint16_t>(w >> 32);
 }
 inline bool SameCell(CellWord x, CellWord y) {
     return ((x ^ y) & CellFieldsMask) == 0;
 }
-inline void SetB(unsigned address, unsigned b) {
+inline void SetB(Word address, Word b) {
     core[address].b = static_cast<int16_t>(b);
 }
-inline void SetA(unsigned address, unsigned a) {
+inline void SetA(Word address, Word a) {
     core[address].a = static_cast<int16_t>(a);
 }
 
 struct Operand {
-    unsigned pointer;
+    Word pointer;
     CellWord cell;  // copy of the cell at `pointer`, taken when the evaluation ends
 };
 
 // `irCurrent`: nothing has written the instruction's cell since it was fetched (only the A
 // operand's predecrement can), so the copy in hand serves for an immediate operand.
 template <int mode, bool irCurrent, Trace trace>
-inline Operand Evaluate(unsigned pc, CellWord ir, unsigned field, unsigned coreSize,
+inline Operand Evaluate(Word pc, CellWord ir, Word field, Word coreSize,
                         int16_t& decrementMark) {
     if constexpr (mode == redcode::Immediate) {
         return {pc, irCurrent ? ir : Load(pc)};
     } else if constexpr (mode == redcode::Direct) {
-        const unsigned pointer = Wrap(pc + field, coreSize);
+        const Word pointer = Wrap(pc + field, coreSize);
         return {pointer, Load(pointer)};
     } else {
-        const unsigned m = Wrap(pc + field, coreSize);
-        unsigned intermediate = static_cast<uint16_t>(core[m].b);
+        const Word m = Wrap(pc + field, coreSize);
+        Word intermediate = static_cast<uint16_t>(core[m].b);
         if constexpr (mode == redcode::Predecrement) {
             intermediate = Lower(intermediate, coreSize);
             SetB(m, intermediate);
             if constexpr (trace != Trace::Off) decrementMark = static_cast<int16_t>(m);
         }
-        const unsigned pointer = Wrap(m + intermediate, coreSize);
+        const Word pointer = Wrap(m + intermediate, coreSize);
         return {pointer, Load(pointer)};
     }
 }
@@ -110,8 +114,8 @@ inline Operand Evaluate(unsigned pc, CellWord ir, unsigned field, unsigned coreS
 // (the queue's current task, which the caller may keep in a register instead of the queue), `ir`
 // the cell at pc as fetched. Leaves the address the task goes on at in its entry.
 template <uint8_t code, Trace trace>
-[[gnu::always_inline]] inline void Step(TaskQueue& queue, unsigned t, unsigned pc, CellWord ir,
-                                            unsigned successor, unsigned coreSize, int taskLimit) {
+[[gnu::always_inline]] inline void Step(TaskQueue& queue, Word t, Word pc, CellWord ir,
+                                            Word successor, Word coreSize, int taskLimit) {
     constexpr int opcode = redcode::CodeOpcode(code);
     constexpr int aMode = redcode::CodeAMode(code);
     constexpr int bMode = redcode::CodeBMode(code);
@@ -121,15 +125,15 @@ template <uint8_t code, Trace trace>
         Evaluate<aMode, true, trace>(pc, ir, AOf(ir), coreSize, accessMarks.decrementA);
     const Operand b = Evaluate<bMode, aMode != redcode::Predecrement, trace>(
         pc, ir, BOf(ir), coreSize, accessMarks.decrementB);
-    const unsigned aValue = aImmediate ? AOf(a.cell) : BOf(a.cell);
-    const unsigned bValue = BOf(b.cell);
+    const Word aValue = aImmediate ? AOf(a.cell) : BOf(a.cell);
+    const Word bValue = BOf(b.cell);
 
-    const unsigned next = Wrap(pc + 1, coreSize);
-    unsigned address = next;
-    [[maybe_unused]] auto mark = [](int16_t& field, unsigned cell) {
+    const Word next = Wrap(pc + 1, coreSize);
+    Word address = next;
+    [[maybe_unused]] auto mark = [](int16_t& field, Word cell) {
         if constexpr (trace != Trace::Off) field = static_cast<int16_t>(cell);
     };
-    [[maybe_unused]] auto jump = [&address](unsigned target) { address = target; };
+    [[maybe_unused]] auto jump = [&address](Word target) { address = target; };
 
     if constexpr (opcode == redcode::DAT) {
         RemoveTask(queue, static_cast<int16_t>(t), static_cast<int16_t>(successor));
@@ -182,16 +186,16 @@ template <uint8_t code, Trace trace>
 // The handler of one instruction byte for the stepwise run; queue.current is already the
 // successor.
 template <uint8_t code, Trace trace>
-void Execute(TaskQueue& queue, unsigned t, unsigned pc, unsigned coreSize, int taskLimit) {
+void Execute(TaskQueue& queue, Word t, Word pc, Word coreSize, int taskLimit) {
     Step<code, trace>(queue, t, pc, Load(pc), static_cast<uint16_t>(queue.current), coreSize,
                       taskLimit);
 }
 
-[[noreturn]] inline void ExecuteUnknown(TaskQueue&, unsigned, unsigned, unsigned, int) {
+[[noreturn]] inline void ExecuteUnknown(TaskQueue&, Word, Word, Word, int) {
     UnknownCommand();
 }
 
-using Handler = void (*)(TaskQueue&, unsigned, unsigned, unsigned, int);
+using Handler = void (*)(TaskQueue&, Word, Word, Word, int);
 
 template <Trace trace, size_t... codes>
 constexpr std::array<Handler, 256> MakeHandlers(std::index_sequence<codes...>) {
@@ -209,17 +213,18 @@ inline constexpr std::array<Handler, 256> handlers =
 // state stays in registers across it and no call saves and restores it. Exact by construction:
 // every case is the same Step the table's handler runs, and the cell word fetched for the
 // dispatch is the IR the handler would fetch (nothing writes the core between the two).
-// `current` is the queue's current task, kept in a register by the caller; `taskless` is set when
-// the step ended the warrior's last task (only DAT lowers a task count).
+// `current` is the queue's current task, kept in a register by the caller. When the step ends the
+// warrior's last task (only DAT lowers a task count), `end` becomes `cycle` + 1: the caller's
+// loop stops after the cycle under way, and the loop tests nothing else for it.
 //
 // The task's address is read back from its entry each step, also for a lone task: keeping it in a
 // register as well costs more registers than the loop has, and the load comes forward from the
 // store of the task's previous step without holding up anything but the next fetch.
-[[gnu::always_inline]] inline void FastStep(TaskQueue& queue, unsigned& current, unsigned coreSize,
-                                            int taskLimit, bool& taskless) {
-    const unsigned t = current;
-    const unsigned pc = static_cast<uint16_t>(queue.entries[t].address);
-    const unsigned successor = static_cast<uint16_t>(queue.entries[t].next);
+[[gnu::always_inline]] inline void FastStep(TaskQueue& queue, Word& current, Word coreSize,
+                                            int taskLimit, int32_t cycle, int32_t& end) {
+    const Word t = current;
+    const Word pc = static_cast<uint16_t>(queue.entries[t].address);
+    const Word successor = static_cast<uint16_t>(queue.entries[t].next);
     const CellWord ir = Load(pc);
     static_assert(redcode::OpcodeCount == 11, "the cases below cover the codes 0 .. 175");
     // All 256 byte values have a case, so the dispatch needs no range check.
@@ -227,7 +232,7 @@ inline constexpr std::array<Handler, 256> handlers =
     case (c):                                                                                  \
         Step<(c), Trace::Off>(queue, t, pc, ir, successor, coreSize, taskLimit);               \
         if constexpr (redcode::CodeOpcode(c) == redcode::DAT) {                                \
-            if (queue.count == 0) taskless = true;                                             \
+            if (queue.count == 0) end = cycle + 1;                                             \
         }                                                                                      \
         break;
 #define KORVEX_STEP_CASES4(c) \
@@ -266,11 +271,11 @@ inline constexpr std::array<Handler, 256> handlers =
 
 // One instruction step of warrior w (0 or 1).
 template <Trace trace>
-inline void ExecuteStep(int w, int taskLimit, unsigned coreSize) {
+inline void ExecuteStep(int w, int taskLimit, detail::Word coreSize) {
     TaskQueue& queue = taskQueues[w];
     if constexpr (trace != Trace::Off) accessMarks = AccessMarks{-1, -1, -1, -1, -1, 0};
-    const unsigned t = static_cast<uint16_t>(queue.current);
-    const unsigned pc = static_cast<uint16_t>(queue.entries[t].address);
+    const detail::Word t = static_cast<uint16_t>(queue.current);
+    const detail::Word pc = static_cast<uint16_t>(queue.entries[t].address);
     queue.current = queue.entries[t].next;
     detail::handlers<trace>[core[pc].code](queue, t, pc, coreSize, taskLimit);
     if constexpr (trace == Trace::Display) DrawStep(w, static_cast<int16_t>(pc));
@@ -290,24 +295,23 @@ inline void ExecuteCycle(int16_t taskLimit, int16_t coreSize) {
 // written back only at the end; and the task counts are looked at only after a step that ended
 // the last task, the one way a count reaches 0.
 inline int32_t RunCycles(int32_t cycles, int16_t taskLimit, int16_t coreSize) {
-    const unsigned size = static_cast<uint16_t>(coreSize);
+    const detail::Word size = static_cast<uint16_t>(coreSize);
     const int limit = taskLimit;  // widened once, not in every SPL
     TaskQueue& queue1 = taskQueues[0];
     TaskQueue& queue2 = taskQueues[1];
     if (queue1.count <= 0 || queue2.count <= 0) return 0;
-    unsigned current1 = static_cast<uint16_t>(queue1.current);
-    unsigned current2 = static_cast<uint16_t>(queue2.current);
-    bool taskless = false;
-    int32_t left = cycles;
-    while (left > 0 && !platform::KeyWaiting()) {
-        detail::FastStep(queue1, current1, size, limit, taskless);
-        detail::FastStep(queue2, current2, size, limit, taskless);
-        --left;
-        if (taskless) break;
+    detail::Word current1 = static_cast<uint16_t>(queue1.current);
+    detail::Word current2 = static_cast<uint16_t>(queue2.current);
+    int32_t end = cycles;
+    int32_t cycle = 0;
+    for (; cycle < end && !platform::KeyWaiting(); ++cycle) {
+        // Warrior 2 steps even when warrior 1 has just lost its last task.
+        detail::FastStep(queue1, current1, size, limit, cycle, end);
+        detail::FastStep(queue2, current2, size, limit, cycle, end);
     }
     queue1.current = static_cast<int16_t>(current1);
     queue2.current = static_cast<int16_t>(current2);
-    return cycles - left;
+    return cycle;
 }
 
 }  // namespace sim
