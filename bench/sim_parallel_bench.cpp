@@ -18,11 +18,20 @@
 namespace {
 
 double RunSeconds(const std::string& a, const std::string& b, int rounds, int workers) {
-    std::vector<std::string> args = {"korvex", "-r",           std::to_string(rounds),
-                                     "-j",     std::to_string(workers), "--seed", "7",
-                                     "-F",     "4000",           a,       b};
+    std::vector<std::string> args = {"korvex",
+                                     "-r",
+                                     std::to_string(rounds),
+                                     "-j",
+                                     std::to_string(workers),
+                                     "--seed",
+                                     "7",
+                                     "-F",
+                                     "4000",
+                                     a,
+                                     b};
     std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
     const int null = open("/dev/null", O_WRONLY);

@@ -82,6 +82,19 @@ inline void SetA(Word address, Word a) {
     core[address].a = static_cast<int16_t>(a);
 }
 
+// The fields of the cell at `address` as they are now, read straight from the core: one
+// zero-extending load each, where taking them out of a copy in a register costs two operations.
+inline Word FieldA(Word address) {
+    uint16_t a;
+    std::memcpy(&a, &core[address].a, sizeof a);
+    return a;
+}
+inline Word FieldB(Word address) {
+    uint16_t b;
+    std::memcpy(&b, &core[address].b, sizeof b);
+    return b;
+}
+
 struct Operand {
     Word pointer;
     CellWord cell;  // copy of the cell at `pointer`, taken when the evaluation ends
@@ -90,8 +103,7 @@ struct Operand {
 // `irCurrent`: nothing has written the instruction's cell since it was fetched (only the A
 // operand's predecrement can), so the copy in hand serves for an immediate operand.
 template <int mode, bool irCurrent, Trace trace>
-inline Operand Evaluate(Word pc, CellWord ir, Word field, Word coreSize,
-                        int16_t& decrementMark) {
+inline Operand Evaluate(Word pc, CellWord ir, Word field, Word coreSize, int16_t& decrementMark) {
     if constexpr (mode == redcode::Immediate) {
         return {pc, irCurrent ? ir : Load(pc)};
     } else if constexpr (mode == redcode::Direct) {
@@ -115,16 +127,18 @@ inline Operand Evaluate(Word pc, CellWord ir, Word field, Word coreSize,
 // the cell at pc as fetched. Leaves the address the task goes on at in its entry.
 template <uint8_t code, Trace trace>
 [[gnu::always_inline]] inline void Step(TaskQueue& queue, Word t, Word pc, CellWord ir,
-                                            Word successor, Word coreSize, int taskLimit) {
+                                        Word successor, Word coreSize, int taskLimit) {
     constexpr int opcode = redcode::CodeOpcode(code);
     constexpr int aMode = redcode::CodeAMode(code);
     constexpr int bMode = redcode::CodeBMode(code);
     constexpr bool aImmediate = aMode == redcode::Immediate;
 
     const Operand a =
-        Evaluate<aMode, true, trace>(pc, ir, AOf(ir), coreSize, accessMarks.decrementA);
+        Evaluate<aMode, true, trace>(pc, ir, FieldA(pc), coreSize, accessMarks.decrementA);
+    // Only the A operand's predecrement may have lowered the B-field since the fetch.
     const Operand b = Evaluate<bMode, aMode != redcode::Predecrement, trace>(
-        pc, ir, BOf(ir), coreSize, accessMarks.decrementB);
+        pc, ir, aMode == redcode::Predecrement ? BOf(ir) : FieldB(pc), coreSize,
+        accessMarks.decrementB);
     const Word aValue = aImmediate ? AOf(a.cell) : BOf(a.cell);
     const Word bValue = BOf(b.cell);
 
@@ -226,24 +240,24 @@ inline constexpr std::array<Handler, 256> handlers =
     const Word pc = static_cast<uint16_t>(queue.entries[t].address);
     const Word successor = static_cast<uint16_t>(queue.entries[t].next);
     const CellWord ir = Load(pc);
-    static_assert(redcode::OpcodeCount == 11, "the cases below cover the codes 0 .. 175");
-    // All 256 byte values have a case, so the dispatch needs no range check.
-#define KORVEX_STEP_CASE(c)                                                                    \
-    case (c):                                                                                  \
-        Step<(c), Trace::Off>(queue, t, pc, ir, successor, coreSize, taskLimit);               \
-        if constexpr (redcode::CodeOpcode(c) == redcode::DAT) {                                \
-            if (queue.count == 0) end = cycle + 1;                                             \
-        }                                                                                      \
+#define KORVEX_STEP_CASE(c)                                                          \
+    case (c):                                                                        \
+        if constexpr (redcode::CodeOpcode(c) >= redcode::OpcodeCount) {              \
+            UnknownCommand();                                                        \
+        } else {                                                                     \
+            Step<(c), Trace::Off>(queue, t, pc, ir, successor, coreSize, taskLimit); \
+            if constexpr (redcode::CodeOpcode(c) == redcode::DAT) {                  \
+                if (queue.count == 0) end = cycle + 1;                               \
+            }                                                                        \
+        }                                                                            \
         break;
 #define KORVEX_STEP_CASES4(c) \
-    KORVEX_STEP_CASE(c) KORVEX_STEP_CASE((c) + 1) KORVEX_STEP_CASE((c) + 2) KORVEX_STEP_CASE((c) + 3)
-#define KORVEX_STEP_CASES16(c)                                                 \
-    KORVEX_STEP_CASES4(c) KORVEX_STEP_CASES4((c) + 4) KORVEX_STEP_CASES4((c) + 8) \
-        KORVEX_STEP_CASES4((c) + 12)
-#define KORVEX_UNKNOWN_CASES16(c)                                                        \
-    case (c): case (c) + 1: case (c) + 2: case (c) + 3: case (c) + 4: case (c) + 5:         \
-    case (c) + 6: case (c) + 7: case (c) + 8: case (c) + 9: case (c) + 10: case (c) + 11:   \
-    case (c) + 12: case (c) + 13: case (c) + 14: case (c) + 15:
+    KORVEX_STEP_CASE(c)       \
+    KORVEX_STEP_CASE((c) + 1) KORVEX_STEP_CASE((c) + 2) KORVEX_STEP_CASE((c) + 3)
+#define KORVEX_STEP_CASES16(c) \
+    KORVEX_STEP_CASES4(c)      \
+    KORVEX_STEP_CASES4((c) + 4) KORVEX_STEP_CASES4((c) + 8) KORVEX_STEP_CASES4((c) + 12)
+    // Every byte value has its case, so that the dispatch needs no range check.
     switch (static_cast<uint8_t>(ir)) {
         KORVEX_STEP_CASES16(0)    // DAT
         KORVEX_STEP_CASES16(16)   // MOV
@@ -256,11 +270,12 @@ inline constexpr std::array<Handler, 256> handlers =
         KORVEX_STEP_CASES16(128)  // CMP
         KORVEX_STEP_CASES16(144)  // SLT
         KORVEX_STEP_CASES16(160)  // SPL
-        KORVEX_UNKNOWN_CASES16(176) KORVEX_UNKNOWN_CASES16(192) KORVEX_UNKNOWN_CASES16(208)
-        KORVEX_UNKNOWN_CASES16(224) KORVEX_UNKNOWN_CASES16(240)
-            UnknownCommand();
+        KORVEX_STEP_CASES16(176)  // opcodes 11 to 15: no instruction
+        KORVEX_STEP_CASES16(192)
+        KORVEX_STEP_CASES16(208)
+        KORVEX_STEP_CASES16(224)
+        KORVEX_STEP_CASES16(240)
     }
-#undef KORVEX_UNKNOWN_CASES16
 #undef KORVEX_STEP_CASES16
 #undef KORVEX_STEP_CASES4
 #undef KORVEX_STEP_CASE

@@ -410,7 +410,7 @@ int StepwiseCycles(int cycles, int taskLimit, int coreSize) {
 TEST(RunCycles, LeavesTheSameStateAsSingleCycles) {
     platform::SetRandomSeed(12345);
     for (int round = 0; round < 600; ++round) {
-        const int coreSize = round % 7 == 0   ? 1 + platform::Random(20)
+        const int coreSize = round % 7 == 0    ? 1 + platform::Random(20)
                              : round % 11 == 0 ? 8000 + platform::Random(2001)
                                                : 50 + platform::Random(400);
         const int taskLimit =
@@ -428,8 +428,8 @@ TEST(RunCycles, LeavesTheSameStateAsSingleCycles) {
         const EngineState byCycle = Snapshot();
 
         Restore(start);
-        const int run = sim::RunCycles(cycles, static_cast<int16_t>(taskLimit),
-                                       static_cast<int16_t>(coreSize));
+        const int run =
+            sim::RunCycles(cycles, static_cast<int16_t>(taskLimit), static_cast<int16_t>(coreSize));
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_EQ(run, stepped);
         ExpectSameState(Snapshot(), byCycle);
