@@ -82,19 +82,6 @@ inline void SetA(Word address, Word a) {
     core[address].a = static_cast<int16_t>(a);
 }
 
-// The fields of the cell at `address` as they are now, read straight from the core: one
-// zero-extending load each, where taking them out of a copy in a register costs two operations.
-inline Word FieldA(Word address) {
-    uint16_t a;
-    std::memcpy(&a, &core[address].a, sizeof a);
-    return a;
-}
-inline Word FieldB(Word address) {
-    uint16_t b;
-    std::memcpy(&b, &core[address].b, sizeof b);
-    return b;
-}
-
 struct Operand {
     Word pointer;
     CellWord cell;  // copy of the cell at `pointer`, taken when the evaluation ends
@@ -134,11 +121,9 @@ template <uint8_t code, Trace trace>
     constexpr bool aImmediate = aMode == redcode::Immediate;
 
     const Operand a =
-        Evaluate<aMode, true, trace>(pc, ir, FieldA(pc), coreSize, accessMarks.decrementA);
-    // Only the A operand's predecrement may have lowered the B-field since the fetch.
+        Evaluate<aMode, true, trace>(pc, ir, AOf(ir), coreSize, accessMarks.decrementA);
     const Operand b = Evaluate<bMode, aMode != redcode::Predecrement, trace>(
-        pc, ir, aMode == redcode::Predecrement ? BOf(ir) : FieldB(pc), coreSize,
-        accessMarks.decrementB);
+        pc, ir, BOf(ir), coreSize, accessMarks.decrementB);
     const Word aValue = aImmediate ? AOf(a.cell) : BOf(a.cell);
     const Word bValue = BOf(b.cell);
 
