@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,11 +18,20 @@
 namespace {
 
 double RunSeconds(const std::string& a, const std::string& b, int rounds, int workers) {
-    std::vector<std::string> args = {"korvex", "-r",           std::to_string(rounds),
-                                     "-j",     std::to_string(workers), "--seed", "7",
-                                     "-F",     "4000",           a,       b};
+    std::vector<std::string> args = {"korvex",
+                                     "-r",
+                                     std::to_string(rounds),
+                                     "-j",
+                                     std::to_string(workers),
+                                     "--seed",
+                                     "7",
+                                     "-F",
+                                     "4000",
+                                     a,
+                                     b};
     std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
     const int null = open("/dev/null", O_WRONLY);
@@ -50,7 +60,9 @@ int main() {
     const int processors = CPU_COUNT(&set);
     const std::string imp = std::string(KORVEX_EXAMPLES) + "/imp.red";
     // Two imps never meet, so every battle runs its full 80000 cycles: equal work per battle.
-    const int rounds = processors * 60;
+    // Enough battles per worker that starting the workers and loading the warriors, which take
+    // a few milliseconds, do not pass for poor scaling.
+    const int rounds = processors * 200;
     const double steps = 2.0 * 80000 * rounds;
     std::vector<double> one, all;
     for (int run = 0; run < 5; ++run) {
@@ -59,7 +71,10 @@ int main() {
     }
     const double t1 = Median(one);
     const double tn = Median(all);
-    std::printf("sim_parallel_bench: %d battles of two imps, medians of 5 runs\n", rounds);
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("sim_parallel_bench: %d battles of two imps, medians of 5 runs, load %.2f\n",
+                rounds, load[0]);
     std::printf("  -j 1:  %.3f s  %.1f M steps/s\n", t1, steps / t1 / 1e6);
     std::printf("  -j %d: %.3f s  %.1f M steps/s\n", processors, tn, steps / tn / 1e6);
     std::printf("  speed-up %.2f on %d processors (%.2f of linear; aim 0.70)\n", t1 / tn,

@@ -19,6 +19,8 @@ const KeyboardBackend noKeyboard = {NoKeyWaiting, NoKeyRead, false};
 namespace detail {
 const KeyboardBackend* keyboard = &noKeyboard;
 int lookahead = -1;
+// Down without a keyboard: a battle without one asks nothing.
+std::atomic<bool> keyLookDue{false};
 }  // namespace detail
 using detail::keyboard;
 using detail::lookahead;
@@ -26,6 +28,9 @@ using detail::lookahead;
 void UseKeyboard(const KeyboardBackend* backend) {
     keyboard = backend != nullptr ? backend : &noKeyboard;
     lookahead = -1;
+    // No keyboard has no key ever; it does not lower the flag itself, because a backend stacked
+    // on it (the window's) must go on being asked.
+    detail::keyLookDue.store(keyboard != &noKeyboard, std::memory_order_relaxed);
 }
 
 const KeyboardBackend* CurrentKeyboard() {
@@ -39,7 +44,10 @@ uint8_t ReadKeyChar() {
     return byte;
 }
 int PeekKeyChar() {
-    if (lookahead < 0 && keyboard->keyWaiting()) lookahead = keyboard->readChar();
+    if (lookahead < 0 && KeyWaiting()) {
+        lookahead = keyboard->readChar();
+        KeyLookDue();  // the backend may have lowered the flag; the byte is waiting now
+    }
     return lookahead;
 }
 bool KeyboardIsInteractive() {

@@ -64,19 +64,23 @@ inline AdvancedTask AdvanceTask(TaskQueue& queue, int coreSize) {
     return {t, address};
 }
 
-// Ends task t, which AdvanceTask has just returned (so `current` is already its successor).
-inline void RemoveTask(TaskQueue& queue, int16_t t) {
+// Ends task t, which AdvanceTask has just returned (so `current` is already its successor). The
+// engine's display-off loop keeps `current` in a register and passes it.
+inline void RemoveTask(TaskQueue& queue, int16_t t, int16_t current) {
     TaskEntry* e = queue.entries;
     --queue.count;
-    e[queue.current].prev = e[t].prev;
+    e[current].prev = e[t].prev;
     e[e[t].prev].next = e[t].next;
     e[t].next = e[0].next;
     e[0].next = t;
 }
+inline void RemoveTask(TaskQueue& queue, int16_t t) {
+    RemoveTask(queue, t, queue.current);
+}
 
 // Starts a task at `address` behind task t (just returned by AdvanceTask) and in front of the task
-// that runs next, unless the queue already holds `limit` tasks.
-inline void AddTask(TaskQueue& queue, int16_t t, int16_t address, int limit) {
+// that runs next, `current`, unless the queue already holds `limit` tasks.
+inline void AddTask(TaskQueue& queue, int16_t t, int16_t address, int limit, int16_t current) {
     if (queue.count >= limit) return;
     TaskEntry* e = queue.entries;
     ++queue.count;
@@ -84,9 +88,12 @@ inline void AddTask(TaskQueue& queue, int16_t t, int16_t address, int limit) {
     e[0].next = e[n].next;
     e[n].prev = t;
     e[n].address = address;
-    e[n].next = queue.current;
+    e[n].next = current;
     e[t].next = n;
-    e[queue.current].prev = n;
+    e[current].prev = n;
+}
+inline void AddTask(TaskQueue& queue, int16_t t, int16_t address, int limit) {
+    AddTask(queue, t, address, limit, queue.current);
 }
 
 }  // namespace sim

@@ -40,102 +40,102 @@ extern int unknownCommandExitStatus;
 
 namespace detail {
 
-// Addresses are unsigned in here: they index the core without sign extension.
-inline unsigned Wrap(unsigned x, unsigned coreSize) {
-    return x >= coreSize ? x - coreSize : x;
+// Addresses and fields are unsigned machine words in here: they index the core with neither sign
+// extension nor zero extension.
+using Word = size_t;
+// x below 2 * coreSize. The borrow of x - coreSize decides, so that no compare is needed.
+inline Word Wrap(Word x, Word coreSize) {
+    Word reduced;
+    return __builtin_sub_overflow(x, coreSize, &reduced) ? x : reduced;
 }
-inline unsigned Lower(unsigned x, unsigned coreSize) {
+inline Word Lower(Word x, Word coreSize) {
     return x == 0 ? coreSize - 1 : x - 1;
 }
 
 // A copy of a cell is taken as one machine word (see CoreCell), so that it is one load and one
 // store, and a store the next step reads back comes forward whole.
 using CellWord = uint64_t;
-inline CellWord Load(unsigned address) {
+inline CellWord Load(Word address) {
     CellWord word;
     std::memcpy(&word, &core[address], sizeof word);
     return word;
 }
-inline void Store(unsigned address, CellWord word) {
+inline void Store(Word address, CellWord word) {
     std::memcpy(&core[address], &word, sizeof word);
 }
-inline unsigned CodeOf(CellWord w) {
+inline Word CodeOf(CellWord w) {
     return static_cast<uint8_t>(w);
 }
-inline unsigned AOf(CellWord w) {
+inline Word AOf(CellWord w) {
     return static_cast<uint16_t>(w >> 16);
 }
-inline unsigned BOf(CellWord w) {
+inline Word BOf(CellWord w) {
     return static_cast<uint16_t>(w >> 32);
 }
 inline bool SameCell(CellWord x, CellWord y) {
     return ((x ^ y) & CellFieldsMask) == 0;
 }
-inline void SetB(unsigned address, unsigned b) {
+inline void SetB(Word address, Word b) {
     core[address].b = static_cast<int16_t>(b);
 }
-inline void SetA(unsigned address, unsigned a) {
+inline void SetA(Word address, Word a) {
     core[address].a = static_cast<int16_t>(a);
 }
 
 struct Operand {
-    unsigned pointer;
+    Word pointer;
     CellWord cell;  // copy of the cell at `pointer`, taken when the evaluation ends
 };
 
 // `irCurrent`: nothing has written the instruction's cell since it was fetched (only the A
-// operand's predecrement can), so the copy in hand serves for it and the step need not wait for
-// the cell to come back from memory: a lone imp's whole speed.
+// operand's predecrement can), so the copy in hand serves for an immediate operand.
 template <int mode, bool irCurrent, Trace trace>
-inline Operand Evaluate(unsigned pc, CellWord ir, unsigned field, unsigned coreSize,
-                        int16_t& decrementMark) {
+inline Operand Evaluate(Word pc, CellWord ir, Word field, Word coreSize, int16_t& decrementMark) {
     if constexpr (mode == redcode::Immediate) {
         return {pc, irCurrent ? ir : Load(pc)};
     } else if constexpr (mode == redcode::Direct) {
-        if (irCurrent && field == 0) return {pc, ir};
-        const unsigned pointer = Wrap(pc + field, coreSize);
+        const Word pointer = Wrap(pc + field, coreSize);
         return {pointer, Load(pointer)};
     } else {
-        const unsigned m = Wrap(pc + field, coreSize);
-        unsigned intermediate = static_cast<uint16_t>(core[m].b);
+        const Word m = Wrap(pc + field, coreSize);
+        Word intermediate = static_cast<uint16_t>(core[m].b);
         if constexpr (mode == redcode::Predecrement) {
             intermediate = Lower(intermediate, coreSize);
             SetB(m, intermediate);
             if constexpr (trace != Trace::Off) decrementMark = static_cast<int16_t>(m);
         }
-        const unsigned pointer = Wrap(m + intermediate, coreSize);
+        const Word pointer = Wrap(m + intermediate, coreSize);
         return {pointer, Load(pointer)};
     }
 }
 
-// The step of task t at address pc, already advanced: queue.current names the task that runs next,
-// `successor`. Returns the address the task goes on at when that is t itself (a lone task), else
-// -1.
+// The step of task t at address pc, already advanced: `successor` is the task that runs next
+// (the queue's current task, which the caller may keep in a register instead of the queue), `ir`
+// the cell at pc as fetched. Leaves the address the task goes on at in its entry.
 template <uint8_t code, Trace trace>
-int Execute(TaskQueue& queue, unsigned t, unsigned pc, unsigned successor, unsigned coreSize,
-            int taskLimit) {
+[[gnu::always_inline]] inline void Step(TaskQueue& queue, Word t, Word pc, CellWord ir,
+                                        Word successor, Word coreSize, int taskLimit) {
     constexpr int opcode = redcode::CodeOpcode(code);
     constexpr int aMode = redcode::CodeAMode(code);
     constexpr int bMode = redcode::CodeBMode(code);
     constexpr bool aImmediate = aMode == redcode::Immediate;
 
-    const CellWord ir = Load(pc);
     const Operand a =
         Evaluate<aMode, true, trace>(pc, ir, AOf(ir), coreSize, accessMarks.decrementA);
     const Operand b = Evaluate<bMode, aMode != redcode::Predecrement, trace>(
         pc, ir, BOf(ir), coreSize, accessMarks.decrementB);
-    const unsigned aValue = aImmediate ? AOf(a.cell) : BOf(a.cell);
-    const unsigned bValue = BOf(b.cell);
+    const Word aValue = aImmediate ? AOf(a.cell) : BOf(a.cell);
+    const Word bValue = BOf(b.cell);
 
-    const unsigned next = Wrap(pc + 1, coreSize);
-    unsigned address = next;
-    [[maybe_unused]] auto mark = [](int16_t& field, unsigned cell) {
+    const Word next = Wrap(pc + 1, coreSize);
+    Word address = next;
+    [[maybe_unused]] auto mark = [](int16_t& field, Word cell) {
         if constexpr (trace != Trace::Off) field = static_cast<int16_t>(cell);
     };
-    [[maybe_unused]] auto jump = [&address](unsigned target) { address = target; };
+    [[maybe_unused]] auto jump = [&address](Word target) { address = target; };
 
     if constexpr (opcode == redcode::DAT) {
-        RemoveTask(queue, static_cast<int16_t>(t));
+        RemoveTask(queue, static_cast<int16_t>(t), static_cast<int16_t>(successor));
         if constexpr (trace != Trace::Off) accessMarks.taskDied = 1;
     } else if constexpr (opcode == redcode::MOV) {
         if constexpr (aImmediate) {
@@ -176,17 +176,25 @@ int Execute(TaskQueue& queue, unsigned t, unsigned pc, unsigned successor, unsig
         mark(accessMarks.readA, a.pointer);
         mark(accessMarks.readB, b.pointer);
     } else if constexpr (opcode == redcode::SPL) {
-        AddTask(queue, static_cast<int16_t>(t), static_cast<int16_t>(a.pointer), taskLimit);
+        AddTask(queue, static_cast<int16_t>(t), static_cast<int16_t>(a.pointer), taskLimit,
+                static_cast<int16_t>(successor));
     }
     queue.entries[t].address = static_cast<int16_t>(address);
-    return successor == t ? static_cast<int>(address) : -1;
 }
 
-[[noreturn]] inline int ExecuteUnknown(TaskQueue&, unsigned, unsigned, unsigned, unsigned, int) {
+// The handler of one instruction byte for the stepwise run; queue.current is already the
+// successor.
+template <uint8_t code, Trace trace>
+void Execute(TaskQueue& queue, Word t, Word pc, Word coreSize, int taskLimit) {
+    Step<code, trace>(queue, t, pc, Load(pc), static_cast<uint16_t>(queue.current), coreSize,
+                      taskLimit);
+}
+
+[[noreturn]] inline void ExecuteUnknown(TaskQueue&, Word, Word, Word, int) {
     UnknownCommand();
 }
 
-using Handler = int (*)(TaskQueue&, unsigned, unsigned, unsigned, unsigned, int);
+using Handler = void (*)(TaskQueue&, Word, Word, Word, int);
 
 template <Trace trace, size_t... codes>
 constexpr std::array<Handler, 256> MakeHandlers(std::index_sequence<codes...>) {
@@ -199,32 +207,77 @@ template <Trace trace>
 inline constexpr std::array<Handler, 256> handlers =
     MakeHandlers<trace>(std::make_index_sequence<256>{});
 
-// One step of a warrior whose next task is `current`, as ExecuteStep<Trace::Off> but with the
-// queue's current task kept in a register, and the task's address too when the step found the
-// same task next (knownAddress, -1 when not known): a lone task then never waits for its own
-// address to come back from memory.
-inline void FastStep(TaskQueue& queue, unsigned& current, int& knownAddress, unsigned coreSize,
-                     int taskLimit) {
-    const unsigned t = current;
-    const unsigned pc = knownAddress >= 0 ? static_cast<unsigned>(knownAddress)
-                                          : static_cast<uint16_t>(queue.entries[t].address);
-    current = static_cast<uint16_t>(queue.entries[t].next);
-    queue.current = static_cast<int16_t>(current);
-    knownAddress = handlers<Trace::Off>[core[pc].code](queue, t, pc, current, coreSize, taskLimit);
+// One step of a warrior as ExecuteStep<Trace::Off>, with the handler's body inlined here through
+// a switch over the instruction byte instead of called through the table, so that the loop's
+// state stays in registers across it and no call saves and restores it. Exact by construction:
+// every case is the same Step the table's handler runs, and the cell word fetched for the
+// dispatch is the IR the handler would fetch (nothing writes the core between the two).
+// `current` is the queue's current task, kept in a register by the caller. When the step ends the
+// warrior's last task (only DAT lowers a task count), `end` becomes `cycle` + 1: the caller's
+// loop stops after the cycle under way, and the loop tests nothing else for it.
+//
+// The task's address is read back from its entry each step, also for a lone task: keeping it in a
+// register as well costs more registers than the loop has, and the load comes forward from the
+// store of the task's previous step without holding up anything but the next fetch.
+[[gnu::always_inline]] inline void FastStep(TaskQueue& queue, Word& current, Word coreSize,
+                                            int taskLimit, int32_t cycle, int32_t& end) {
+    const Word t = current;
+    const Word pc = static_cast<uint16_t>(queue.entries[t].address);
+    const Word successor = static_cast<uint16_t>(queue.entries[t].next);
+    const CellWord ir = Load(pc);
+#define KORVEX_STEP_CASE(c)                                                          \
+    case (c):                                                                        \
+        if constexpr (redcode::CodeOpcode(c) >= redcode::OpcodeCount) {              \
+            UnknownCommand();                                                        \
+        } else {                                                                     \
+            Step<(c), Trace::Off>(queue, t, pc, ir, successor, coreSize, taskLimit); \
+            if constexpr (redcode::CodeOpcode(c) == redcode::DAT) {                  \
+                if (queue.count == 0) end = cycle + 1;                               \
+            }                                                                        \
+        }                                                                            \
+        break;
+#define KORVEX_STEP_CASES4(c) \
+    KORVEX_STEP_CASE(c)       \
+    KORVEX_STEP_CASE((c) + 1) KORVEX_STEP_CASE((c) + 2) KORVEX_STEP_CASE((c) + 3)
+#define KORVEX_STEP_CASES16(c) \
+    KORVEX_STEP_CASES4(c)      \
+    KORVEX_STEP_CASES4((c) + 4) KORVEX_STEP_CASES4((c) + 8) KORVEX_STEP_CASES4((c) + 12)
+    // Every byte value has its case, so that the dispatch needs no range check.
+    switch (static_cast<uint8_t>(ir)) {
+        KORVEX_STEP_CASES16(0)    // DAT
+        KORVEX_STEP_CASES16(16)   // MOV
+        KORVEX_STEP_CASES16(32)   // ADD
+        KORVEX_STEP_CASES16(48)   // SUB
+        KORVEX_STEP_CASES16(64)   // JMP
+        KORVEX_STEP_CASES16(80)   // JMZ
+        KORVEX_STEP_CASES16(96)   // JMN
+        KORVEX_STEP_CASES16(112)  // DJN
+        KORVEX_STEP_CASES16(128)  // CMP
+        KORVEX_STEP_CASES16(144)  // SLT
+        KORVEX_STEP_CASES16(160)  // SPL
+        KORVEX_STEP_CASES16(176)  // opcodes 11 to 15: no instruction
+        KORVEX_STEP_CASES16(192)
+        KORVEX_STEP_CASES16(208)
+        KORVEX_STEP_CASES16(224)
+        KORVEX_STEP_CASES16(240)
+    }
+#undef KORVEX_STEP_CASES16
+#undef KORVEX_STEP_CASES4
+#undef KORVEX_STEP_CASE
+    current = successor;
 }
 
 }  // namespace detail
 
 // One instruction step of warrior w (0 or 1).
 template <Trace trace>
-inline void ExecuteStep(int w, int taskLimit, unsigned coreSize) {
+inline void ExecuteStep(int w, int taskLimit, detail::Word coreSize) {
     TaskQueue& queue = taskQueues[w];
     if constexpr (trace != Trace::Off) accessMarks = AccessMarks{-1, -1, -1, -1, -1, 0};
-    const unsigned t = static_cast<uint16_t>(queue.current);
-    const unsigned pc = static_cast<uint16_t>(queue.entries[t].address);
-    const unsigned successor = static_cast<uint16_t>(queue.entries[t].next);
-    queue.current = static_cast<int16_t>(successor);
-    detail::handlers<trace>[core[pc].code](queue, t, pc, successor, coreSize, taskLimit);
+    const detail::Word t = static_cast<uint16_t>(queue.current);
+    const detail::Word pc = static_cast<uint16_t>(queue.entries[t].address);
+    queue.current = queue.entries[t].next;
+    detail::handlers<trace>[core[pc].code](queue, t, pc, coreSize, taskLimit);
     if constexpr (trace == Trace::Display) DrawStep(w, static_cast<int16_t>(pc));
 }
 
@@ -238,21 +291,27 @@ inline void ExecuteCycle(int16_t taskLimit, int16_t coreSize) {
 
 // The display-off automatic run: up to `cycles` cycles, each as ExecuteCycle<Trace::Off>, while
 // both warriors have a task and no key is waiting (asked before every cycle). Returns the cycles
-// it ran.
+// it ran. Nothing the key test may run looks at the task queues, so their `current` fields are
+// written back only at the end; and the task counts are looked at only after a step that ended
+// the last task, the one way a count reaches 0.
 inline int32_t RunCycles(int32_t cycles, int16_t taskLimit, int16_t coreSize) {
-    const unsigned size = static_cast<uint16_t>(coreSize);
-    unsigned current1 = static_cast<uint16_t>(taskQueues[0].current);
-    unsigned current2 = static_cast<uint16_t>(taskQueues[1].current);
-    int known1 = -1;
-    int known2 = -1;
-    int32_t left = cycles;
-    while (left > 0 && taskQueues[0].count > 0 && taskQueues[1].count > 0 &&
-           !platform::KeyWaiting()) {
-        detail::FastStep(taskQueues[0], current1, known1, size, taskLimit);
-        detail::FastStep(taskQueues[1], current2, known2, size, taskLimit);
-        --left;
+    const detail::Word size = static_cast<uint16_t>(coreSize);
+    const int limit = taskLimit;  // widened once, not in every SPL
+    TaskQueue& queue1 = taskQueues[0];
+    TaskQueue& queue2 = taskQueues[1];
+    if (queue1.count <= 0 || queue2.count <= 0) return 0;
+    detail::Word current1 = static_cast<uint16_t>(queue1.current);
+    detail::Word current2 = static_cast<uint16_t>(queue2.current);
+    int32_t end = cycles;
+    int32_t cycle = 0;
+    for (; cycle < end && !platform::KeyWaiting(); ++cycle) {
+        // Warrior 2 steps even when warrior 1 has just lost its last task.
+        detail::FastStep(queue1, current1, size, limit, cycle, end);
+        detail::FastStep(queue2, current2, size, limit, cycle, end);
     }
-    return cycles - left;
+    queue1.current = static_cast<int16_t>(current1);
+    queue2.current = static_cast<int16_t>(current2);
+    return cycle;
 }
 
 }  // namespace sim

@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -273,13 +276,27 @@ bool WriteAll(int fd, const char* bytes, size_t size) {
     return true;
 }
 
-// A worker runs battles first, first + stride, ... and sends one outcome byte per battle, in
-// batches so that the pipe costs nothing next to the battles.
-[[noreturn]] void WorkerMain(const Options& options, int64_t first, int64_t stride, int fd) {
+// The workers take battles one at a time from a counter they share, so that a worker slowed by
+// the rest of the machine takes fewer and none waits at the end for a slow one's fixed share.
+// Which worker runs a battle does not change its result (RunOneBattle seeds by the battle).
+std::atomic<int64_t>* SharedBattleCounter() {
+    static_assert(std::atomic<int64_t>::is_always_lock_free, "shared between processes");
+    void* page = mmap(nullptr, sizeof(std::atomic<int64_t>), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        platform::RuntimeError(platform::HeapOverflow, "cannot start", "workers");
+    return new (page) std::atomic<int64_t>(0);
+}
+
+// A worker sends one outcome byte per battle, in batches so that the pipe costs nothing next to
+// the battles.
+[[noreturn]] void WorkerMain(const Options& options, std::atomic<int64_t>& nextBattle, int fd) {
     char buffer[4096];
     size_t used = 0;
     auto lastSend = Clock::now();
-    for (int64_t battle = first; battle < options.rounds; battle += stride) {
+    for (;;) {
+        const int64_t battle = nextBattle.fetch_add(1, std::memory_order_relaxed);
+        if (battle >= options.rounds) break;
         if (!RunOneBattle(options.seed, battle, buffer[used++])) _exit(BadWarrior);
         const auto now = Clock::now();
         if (used == sizeof buffer || now - lastSend > std::chrono::milliseconds(50)) {
@@ -294,6 +311,7 @@ bool WriteAll(int fd, const char* bytes, size_t size) {
 }
 
 bool RunInWorkers(const Options& options, int workerCount, Tally& tally) {
+    std::atomic<int64_t>* nextBattle = SharedBattleCounter();
     std::vector<pid_t> pids;
     std::vector<pollfd> pipes;
     std::fflush(stdout);
@@ -308,7 +326,7 @@ bool RunInWorkers(const Options& options, int workerCount, Tally& tally) {
             close(fds[0]);
             for (const pollfd& earlier : pipes)
                 close(earlier.fd);
-            WorkerMain(options, w, workerCount, fds[1]);
+            WorkerMain(options, *nextBattle, fds[1]);
         }
         close(fds[1]);
         pids.push_back(pid);
@@ -352,6 +370,7 @@ bool RunInWorkers(const Options& options, int workerCount, Tally& tally) {
         }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
     }
+    munmap(nextBattle, sizeof *nextBattle);
     return ok && tally.done == options.rounds;
 }
 

@@ -14,12 +14,16 @@ std::deque<uint8_t> keys;  // raw key bytes from the window, oldest first
 MouseDriver mouse;
 std::chrono::steady_clock::time_point lastPoll;
 
+// A buffered key raises the keyboard layer's look flag, which the terminal beneath may have
+// lowered, so that the next question sees it.
 void PushKey(uint8_t byte) {
     keys.push_back(byte);
+    KeyLookDue();
 }
 void PushExtended(uint8_t second) {
     keys.push_back(0);
     keys.push_back(second);
+    KeyLookDue();
 }
 
 // The keys that give no text, and what the PC keyboard gives for them: 0 and a second code, or
@@ -67,10 +71,12 @@ void Pump() {
         HandleEvent(event);
 }
 
-// The battle loop asks before every cycle, so SDL is asked at most every 2 ms.
+// The battle loop asks while the look flag is up: on the terminal's 2 ms ticks when the terminal
+// is beneath (it lowers the flag between them), else before every cycle. SDL itself is asked at
+// most every 1.5 ms, a little less than a tick, so that every tick reaches it.
 void PumpNowAndThen() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastPoll < std::chrono::milliseconds(2)) return;
+    if (now - lastPoll < std::chrono::microseconds(1500)) return;
     lastPoll = now;
     Pump();
     Present(false);

@@ -8,7 +8,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -55,8 +54,8 @@ int64_t lastDraw = 0;
 KeyDecoder decoder;
 std::string keys;  // decoded key bytes, oldest first
 int64_t lastDecode = 0;
-// Set every LookInterval by the ticker thread: the one thing KeyWaiting checks between looks.
-std::atomic<bool> lookDue{true};
+// Raises the keyboard layer's look flag every LookInterval: between looks a battle cycle's key
+// test is one load of that flag.
 std::thread ticker;
 std::mutex tickerMutex;
 std::condition_variable tickerWake;
@@ -187,13 +186,14 @@ void ReadInput(int timeoutMs) {
         DecodeKeys(decoder, std::string_view(bytes, static_cast<size_t>(count)), elapsedMs, keys);
         lastDecode = now;
     }
+    if (!keys.empty()) KeyLookDue();  // a buffered key must be seen at the next question
 }
 
 void Tick() {
     std::unique_lock<std::mutex> lock(tickerMutex);
     while (!tickerStop) {
         tickerWake.wait_for(lock, LookInterval);
-        lookDue.store(true, std::memory_order_relaxed);
+        KeyLookDue();
     }
 }
 
@@ -212,11 +212,12 @@ void StopTicker() {
     ticker.join();
 }
 
-// The battle loop asks before every cycle: between two looks the answer costs one load.
+// Asked while the look flag is up: a buffered key, or the ticker says it is time to look. The
+// flag goes down before the look, so a tick during the look is not lost; ReadInput raises it
+// again when the look found a key.
 bool TerminalKeyWaiting() {
     if (!keys.empty()) return true;
-    if (!lookDue.load(std::memory_order_relaxed)) return false;
-    lookDue.store(false, std::memory_order_relaxed);
+    KeyLookDone();
     ReadInput(0);
     if (dirty && Now() - lastDraw >= DrawIntervalNs) Draw();
     return !keys.empty();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "platform/keyboard.h"
 #include "platform/random.h"
 
 namespace {
@@ -385,36 +386,97 @@ void ExpectSameState(const EngineState& x, const EngineState& y) {
     }
 }
 
+// A random core: mostly live code in every mode, few DATs so that battles last, and some SPLs so
+// that warriors run many tasks.
+void RandomCore(int coreSize) {
+    for (int i = 0; i < coreSize; ++i) {
+        const int opcode = platform::Random(10) == 0 ? DAT : 1 + platform::Random(10);
+        Put(i, PackCode(opcode, platform::Random(4), platform::Random(4)),
+            static_cast<int16_t>(platform::Random(coreSize)),
+            static_cast<int16_t>(platform::Random(coreSize)));
+    }
+}
+
+// Cycle after cycle of the plain step, as the display-off run must behave.
+int StepwiseCycles(int cycles, int taskLimit, int coreSize) {
+    int stepped = 0;
+    while (stepped < cycles && sim::taskQueues[0].count > 0 && sim::taskQueues[1].count > 0) {
+        sim::ExecuteCycle<sim::Trace::Off>(taskLimit, coreSize);
+        ++stepped;
+    }
+    return stepped;
+}
+
 TEST(RunCycles, LeavesTheSameStateAsSingleCycles) {
     platform::SetRandomSeed(12345);
-    for (int round = 0; round < 300; ++round) {
-        const int coreSize = round % 7 == 0 ? 1 + platform::Random(20) : 50 + platform::Random(400);
-        const int taskLimit = platform::Random(40) - 2;
+    for (int round = 0; round < 600; ++round) {
+        const int coreSize = round % 7 == 0    ? 1 + platform::Random(20)
+                             : round % 11 == 0 ? 8000 + platform::Random(2001)
+                                               : 50 + platform::Random(400);
+        const int taskLimit =
+            round % 13 == 0 ? sim::MaxTaskEntries - platform::Random(3) : platform::Random(40) - 2;
         simtest::ResetEngine(coreSize, static_cast<int16_t>(platform::Random(coreSize)),
                              static_cast<int16_t>(platform::Random(coreSize)));
-        for (int i = 0; i < coreSize; ++i) {
-            // Mostly live code; few DATs so that battles last.
-            const int opcode = platform::Random(10) == 0 ? DAT : 1 + platform::Random(10);
-            Put(i, PackCode(opcode, platform::Random(4), platform::Random(4)),
-                static_cast<int16_t>(platform::Random(coreSize)),
-                static_cast<int16_t>(platform::Random(coreSize)));
-        }
+        RandomCore(coreSize);
+        // Half the rounds start in the middle of a battle: many tasks, `current` anywhere, freed
+        // entries on the stack.
+        if (round % 2 == 1) StepwiseCycles(platform::Random(500), taskLimit, coreSize);
         const EngineState start = Snapshot();
-        const int cycles = 1 + platform::Random(3000);
+        const int cycles = platform::Random(3000) - 5;
 
-        int stepped = 0;
-        while (stepped < cycles && sim::taskQueues[0].count > 0 && sim::taskQueues[1].count > 0) {
-            sim::ExecuteCycle<sim::Trace::Off>(taskLimit, coreSize);
-            ++stepped;
-        }
+        const int stepped = StepwiseCycles(cycles, taskLimit, coreSize);
         const EngineState byCycle = Snapshot();
 
         Restore(start);
-        const int run = sim::RunCycles(cycles, taskLimit, coreSize);
+        const int run =
+            sim::RunCycles(cycles, static_cast<int16_t>(taskLimit), static_cast<int16_t>(coreSize));
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_EQ(run, stepped);
         ExpectSameState(Snapshot(), byCycle);
     }
+}
+
+// Answers yes from the given question on, as a key pressed during the run.
+int questionsLeft = 0;
+bool KeyAfterQuestions() {
+    return questionsLeft-- <= 0;
+}
+uint8_t NoRead() {
+    return 13;
+}
+const platform::KeyboardBackend keyAfterQuestions = {KeyAfterQuestions, NoRead, true};
+
+TEST(RunCycles, AsksForAKeyBeforeEveryCycle) {
+    platform::SetRandomSeed(777);
+    platform::UseKeyboard(&keyAfterQuestions);
+    for (int round = 0; round < 100; ++round) {
+        const int coreSize = 100 + platform::Random(300);
+        simtest::ResetEngine(coreSize, 0, static_cast<int16_t>(coreSize / 2));
+        RandomCore(coreSize);
+        const EngineState start = Snapshot();
+        const int keyAt = platform::Random(200);
+
+        const int stepped = StepwiseCycles(keyAt, 30, coreSize);
+        const EngineState byCycle = Snapshot();
+
+        Restore(start);
+        questionsLeft = keyAt;
+        const int run = sim::RunCycles(5000, 30, static_cast<int16_t>(coreSize));
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(run, stepped);
+        ExpectSameState(Snapshot(), byCycle);
+    }
+    platform::UseKeyboard(nullptr);
+}
+
+TEST(RunCycles, RunsNothingWhenAWarriorHasNoTask) {
+    simtest::ResetEngine(8000, 0, 100);
+    Put(0, PackCode(MOV, Direct, Direct), 0, 1);
+    Put(100, PackCode(DAT, Direct, Direct), 0, 0);
+    EXPECT_EQ(sim::RunCycles(10, 800, 8000), 1);  // warrior 2 dies in the first cycle
+    EXPECT_EQ(sim::taskQueues[1].count, 0);
+    EXPECT_EQ(sim::RunCycles(10, 800, 8000), 0);
+    EXPECT_EQ(sim::core[2].code, 0);  // warrior 1 did not step again
 }
 
 }  // namespace
