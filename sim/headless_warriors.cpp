@@ -11,6 +11,7 @@
 
 #include "asm/assembler.h"
 #include "platform/runtime_error.h"
+#include "sim/command_files.h"
 #include "sim/warrior_slot.h"
 
 namespace sim {
@@ -37,28 +38,6 @@ void RemoveOnSignal(int signal) {
     RemoveTemporaryFiles();
     ::signal(signal, SIG_DFL);
     raise(signal);
-}
-
-bool EndsWith(const std::string& text, const char* end) {
-    const size_t n = std::strlen(end);
-    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
-}
-
-bool Readable(const std::string& name) {
-    struct stat info {};
-    int error = 0;
-    if (stat(name.c_str(), &info) != 0) {
-        error = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-        error = EISDIR;
-    } else if (std::FILE* file = std::fopen(name.c_str(), "rb")) {
-        std::fclose(file);
-    } else {
-        error = errno;
-    }
-    if (error == 0) return true;
-    std::fprintf(stderr, "korvex: cannot read %s: %s\n", name.c_str(), std::strerror(error));
-    return false;
 }
 
 void RememberTemporary(const std::string& path) {
@@ -152,7 +131,7 @@ int PrepareHeadlessWarriors(const std::string (&names)[2]) {
                          name.c_str());
             return 2;
         }
-        if (!Readable(name)) return 2;
+        if (!CheckReadable(name)) return 2;
     }
     for (int w = 0; w < 2; ++w) {
         warriorSlots[w].sourceName = names[w];

@@ -1,0 +1,33 @@
+#include "sim/command_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace sim {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool CheckReadable(const std::string& name) {
+    struct stat info {};
+    int error = 0;
+    if (stat(name.c_str(), &info) != 0) {
+        error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+    } else if (std::FILE* file = std::fopen(name.c_str(), "rb")) {
+        std::fclose(file);
+    } else {
+        error = errno;
+    }
+    if (error == 0) return true;
+    std::fprintf(stderr, "korvex: cannot read %s: %s\n", name.c_str(), std::strerror(error));
+    return false;
+}
+
+}  // namespace sim

@@ -1,0 +1,13 @@
+#pragma once
+// Checks the command line makes of the files it is given, before anything is written.
+#include <string>
+
+namespace sim {
+
+bool EndsWith(const std::string& text, const std::string& end);
+
+// True when `name` is a file that can be opened for reading; otherwise says why on standard
+// error ("korvex: cannot read NAME: reason") and returns false. A folder is no file.
+bool CheckReadable(const std::string& name);
+
+}  // namespace sim
