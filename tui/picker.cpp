@@ -106,6 +106,10 @@ std::string DisplayText(const FileEntry& entry) {
         item += parts.ext;
         if (item.size() > ItemWidth) item.resize(ItemWidth);
     }
+    // A control character in a name would move the cursor or ring the bell in the list; it is
+    // shown as "?" (the name itself is returned unchanged).
+    for (char& c : item)
+        if (static_cast<unsigned char>(c) < 32) c = '?';
     return item;
 }
 

@@ -277,6 +277,7 @@ TEST(DisplayText, ShortAndLongNames) {
         {{"a.tar.gz", 0x20, true}, "a.tar.gz"},
         {{"averyveryverylongname", 0x20, true}, "averyveryvery"},
         {{"longername", 0x10, false}, "longername/"},
+        {{"a\nb\a.red", 0x20, true}, "a?b?.red"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DisplayText(c.entry), c.text) << c.entry.name;
