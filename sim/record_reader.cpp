@@ -19,6 +19,12 @@ bool IsBlank(int c) {
     return c == ' ' || c == '\t';
 }
 
+// "0", "+0" or "-0": a zero that a further digit makes a leading one.
+bool LoneZero(const std::string& token) {
+    const size_t sign = !token.empty() && (token[0] == '+' || token[0] == '-') ? 1 : 0;
+    return token.size() == sign + 1 && token.back() == '0';
+}
+
 std::string At(const RecordReader& reader, int line) {
     return reader.fileName + " line " + std::to_string(line) + ": ";
 }
@@ -38,6 +44,9 @@ RecordStatus ReadRecordLine(RecordReader& reader, RecordLine& line, std::string&
             if (c == '\n' || c == EOF) break;
             std::string token;
             while (!IsBlank(c) && c != '\n' && c != EOF) {
+                // Leading zeros are dropped as they come, so that the length cap never cuts a
+                // number.
+                if (c >= '0' && c <= '9' && LoneZero(token)) token.pop_back();
                 if (token.size() < 16) token.push_back(static_cast<char>(c));
                 c = Get(reader.file);
             }

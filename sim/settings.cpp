@@ -63,6 +63,8 @@ struct FieldReader {
         }
         std::string token;
         while (c != ' ' && c != '\t' && c != '\n' && c != EOF) {
+            // Leading zeros are dropped as they come, so that the length cap never cuts a number.
+            if (c >= '0' && c <= '9' && LoneZero(token)) token.pop_back();
             if (token.size() < 64) token.push_back(static_cast<char>(c));
             c = Get();
         }
@@ -92,6 +94,12 @@ struct FieldReader {
             c = Get();
         }
         return text;
+    }
+
+    // "0", "+0" or "-0": a zero that a further digit makes a leading one.
+    static bool LoneZero(const std::string& token) {
+        const size_t sign = !token.empty() && (token[0] == '+' || token[0] == '-') ? 1 : 0;
+        return token.size() == sign + 1 && token.back() == '0';
     }
 
     static bool ParseInteger(const std::string& token, int32_t& value) {

@@ -200,4 +200,14 @@ TEST_F(LoaderTest, TrailingBlankLinesAndCommentsAreAccepted) {
     EXPECT_TRUE(simtest::SameFields(sim::core[1], {0, 767, 7999}));
 }
 
+TEST_F(LoaderTest, LeadingZerosDoNotChangeANumber) {
+    const std::string zeros(20, '0');
+    Warrior(0, "a.rec", zeros + "16 -" + zeros + "1 +" + zeros + "9000\n255 1 " + zeros + "\n");
+    At(0, 100);
+    Prepare();
+    EXPECT_TRUE(simtest::SameFields(sim::core[0], {16, 7999, 1000}));
+    Warrior(1, "b.rec", "16 0 " + zeros + "40000\n255 1 1\n");
+    EXPECT_NE(Refusal().find("outside the 16-bit range"), std::string::npos);
+}
+
 }  // namespace

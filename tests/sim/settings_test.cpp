@@ -115,6 +115,11 @@ TEST(ReadSettings, WhatCountsAsANumber) {
         ReadText(std::string(good) + "\n");
         EXPECT_EQ(sim::settingsOrigin.badNumberLine, 0) << good;
     }
+    // However many zeros lead, the number is the same.
+    ReadText(std::string(80, '0') + "8000\n-" + std::string(70, '0') + "5\n");
+    EXPECT_EQ(sim::settingsOrigin.badNumberLine, 0);
+    EXPECT_EQ(sim::settings.coreSize, 8000);
+    EXPECT_EQ(sim::settings.cycleBudget, -5);
 }
 
 TEST(ReadSettings, ShortFileLeavesTheRestEmpty) {
