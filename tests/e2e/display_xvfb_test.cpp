@@ -316,13 +316,9 @@ TEST(DisplayWindow, StepsABattleWithKeysTypedIntoTheWindow) {
 
     // Only this server's window counts, whatever desktop the tests run from. The window system's
     // libraries leak on their own; korvex's leaks are checked elsewhere.
-    const std::string korvex = testsupport::ProgramPath("KORVEX_BIN");
-    const std::string command =
-        "stty -g > '" + work.File("before") +
-        "'; unset WAYLAND_DISPLAY; DISPLAY=" + server.display +
-        " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-        "LANG=C.UTF-8 '" +
-        korvex + "'; echo \"rc=$?\"; stty -g > '" + work.File("after") + "'; echo END; sleep 600";
+    const std::string command = e2e::KorvexCommand(
+        work.path, "unset WAYLAND_DISPLAY; DISPLAY=" + server.display +
+                       " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ");
     e2e::Tmux t;
     ASSERT_TRUE(t.Start(80, 25, dir.path, command, error)) << error;
     ASSERT_TRUE(t.WaitFor("loCation Execute Quit")) << t.Screen();
@@ -416,12 +412,7 @@ TEST(DisplayWindow, StepsABattleWithKeysTypedIntoTheWindow) {
     ASSERT_EQ(x.Xdotool({"key", "Escape"}).exitCode, 0);
     ASSERT_TRUE(WaitUntil([&] { return x.VisibleWindow().empty(); })) << "the window stays";
     ASSERT_TRUE(t.WaitFor("loCation Execute Quit")) << t.Screen();
-    t.Keys({"q"});
-    ASSERT_TRUE(t.WaitFor("END")) << t.Screen();
-    const std::string screen = t.Screen();
-    EXPECT_NE(screen.find("rc=0"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("loCation Execute Quit"), std::string::npos) << screen;
-    EXPECT_EQ(ReadFile(work.File("before")), ReadFile(work.File("after")));
+    e2e::QuitRestoresTheTerminal(t, work.path);
     EXPECT_FALSE(std::filesystem::exists(dir.File("imp.rec")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("pebble.rec")));
 }

@@ -19,6 +19,8 @@ using testsupport::RunProgram;
 using testsupport::TempDir;
 
 using e2e::FindTmux;
+using e2e::KorvexCommand;
+using e2e::QuitRestoresTheTerminal;
 using e2e::Tmux;
 
 TEST(MenuTerminal, StatusScreenSeriesMacroAndQuit) {
@@ -28,12 +30,8 @@ TEST(MenuTerminal, StatusScreenSeriesMacroAndQuit) {
     std::filesystem::copy(std::string(KORVEX_SOURCE_DIR) + "/examples", dir.path,
                           std::filesystem::copy_options::recursive);
     // The macro command is found beside korvex; the display stays off without a graphics display.
-    const std::string korvex = testsupport::ProgramPath("KORVEX_BIN");
-    const std::string command = "stty -g > '" + terminal.File("before") +
-                                "'; unset DISPLAY WAYLAND_DISPLAY; KORVEX_SEED=5 "
-                                "LANG=C.UTF-8 '" +
-                                korvex + "'; echo \"rc=$?\"; stty -g > '" + terminal.File("after") +
-                                "'; echo END; sleep 600";
+    const std::string command =
+        KorvexCommand(terminal.path, "unset DISPLAY WAYLAND_DISPLAY; KORVEX_SEED=5 ");
     Tmux t;
     auto started =
         t.Run({"new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "-c", dir.path, command});
@@ -72,12 +70,7 @@ TEST(MenuTerminal, StatusScreenSeriesMacroAndQuit) {
               3);
     EXPECT_EQ(wins1 + wins2 + ties, 3) << screen;
 
-    t.Keys({"q"});
-    ASSERT_TRUE(t.WaitFor("END")) << t.Screen();
-    screen = t.Screen();
-    EXPECT_NE(screen.find("rc=0"), std::string::npos) << screen;
-    EXPECT_EQ(screen.find("loCation Execute Quit"), std::string::npos) << screen;
-    EXPECT_EQ(ReadFile(terminal.File("before")), ReadFile(terminal.File("after")));
+    QuitRestoresTheTerminal(t, terminal.path);
     EXPECT_FALSE(std::filesystem::exists(dir.File("imp.rec")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("stone.rec")));
 }

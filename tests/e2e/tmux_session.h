@@ -1,6 +1,7 @@
 #pragma once
 // A tmux server of the test's own with one window, for running a program on a real terminal,
 // sending it keys and reading its screen back.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -68,5 +69,25 @@ struct Tmux {
     }
     void Literal(const std::string& text) { Run({"send-keys", "-t", "t", "-l", "--", text}); }
 };
+
+// The shell command that runs korvex on the test terminal: the terminal settings are saved in
+// `sttyDir` before and after it, then its exit status shows as "rc=N" and "END" follows.
+// `environment` comes first (assignments and unsets, each ended by "; " or a blank).
+inline std::string KorvexCommand(const std::string& sttyDir, const std::string& environment) {
+    const std::string korvex = testsupport::ProgramPath("KORVEX_BIN");
+    return "stty -g > '" + sttyDir + "/before'; " + environment + "LANG=C.UTF-8 '" + korvex +
+           "'; echo \"rc=$?\"; stty -g > '" + sttyDir + "/after'; echo END; sleep 600";
+}
+
+// "q" on the menu: korvex must end with status 0, its menu gone, the terminal as it was.
+inline void QuitRestoresTheTerminal(Tmux& t, const std::string& sttyDir) {
+    t.Keys({"q"});
+    ASSERT_TRUE(t.WaitFor("END")) << t.Screen();
+    const std::string screen = t.Screen();
+    EXPECT_NE(screen.find("rc=0"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("loCation Execute Quit"), std::string::npos) << screen;
+    EXPECT_EQ(testsupport::ReadFile(sttyDir + "/before"),
+              testsupport::ReadFile(sttyDir + "/after"));
+}
 
 }  // namespace e2e

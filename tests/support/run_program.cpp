@@ -18,9 +18,14 @@ extern char** environ;
 namespace testsupport {
 
 std::string ProgramPath(const char* envName) {
-    const char* value = std::getenv(envName);
-    if (value == nullptr) throw std::runtime_error(std::string(envName) + " is not set");
-    return value;
+    if (const char* value = std::getenv(envName)) return value;
+    // Outside CTest: the program of the same name in this build folder.
+    const std::string program = envName == std::string("PENDRASK_BIN") ? "pendrask"
+                                : envName == std::string("QUILLA_BIN") ? "quilla"
+                                : envName == std::string("KORVEX_BIN") ? "korvex"
+                                                                       : "";
+    if (program.empty()) throw std::runtime_error(std::string(envName) + " is not set");
+    return std::string(KORVEX_TEST_BUILD_DIR) + "/" + program;
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,

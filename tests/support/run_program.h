@@ -18,7 +18,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::string& workDir = "", const std::string& input = "",
                          const std::vector<std::string>& env = {});
 
-// The path of a built program, from KORVEX_BIN, PENDRASK_BIN or QUILLA_BIN.
+// The path of a built program, from KORVEX_BIN, PENDRASK_BIN or QUILLA_BIN, or else from this build.
 std::string ProgramPath(const char* envName);
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
