@@ -33,6 +33,12 @@ void UseKeyboard(const KeyboardBackend* backend) {
     detail::keyLookDue.store(keyboard != &noKeyboard, std::memory_order_relaxed);
 }
 
+// A byte already taken by PeekKeyChar keeps the flag up (PeekKeyChar raises it) and is answered
+// before the backend is asked, since the backend no longer holds it.
+bool detail::AskKeyboard() {
+    return lookahead >= 0 || keyboard->keyWaiting();
+}
+
 const KeyboardBackend* CurrentKeyboard() {
     return keyboard;
 }

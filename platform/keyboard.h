@@ -23,6 +23,8 @@ extern int lookahead;  // a byte PeekKeyChar took from the backend and nobody ha
 // The look flag: up whenever the backend's keyWaiting might answer yes. UseKeyboard raises it,
 // so a backend that never lowers it is asked every time.
 extern std::atomic<bool> keyLookDue;
+// The slow path of KeyWaiting, out of line so the battle loop around it stays small.
+bool AskKeyboard();
 }  // namespace detail
 
 // For backends that look at their source on a clock: lowered by the backend when it has looked
@@ -41,9 +43,7 @@ inline void KeyLookDue() {
 // answer is what counts.
 inline bool KeyWaiting() {
     if (!detail::keyLookDue.load(std::memory_order_relaxed)) return false;
-    // A byte already taken by PeekKeyChar keeps the flag up (PeekKeyChar raises it) and is
-    // answered before the backend is asked, since the backend no longer holds it.
-    return detail::lookahead >= 0 || detail::keyboard->keyWaiting();
+    return detail::AskKeyboard();
 }
 uint8_t ReadKeyChar();
 // The next key byte without taking it (the next ReadKeyChar returns it), or -1 when none is
