@@ -33,9 +33,8 @@ TEST(MenuTerminal, StatusScreenSeriesMacroAndQuit) {
     const std::string command =
         KorvexCommand(terminal.path, "unset DISPLAY WAYLAND_DISPLAY; KORVEX_SEED=5 ");
     Tmux t;
-    auto started =
-        t.Run({"new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "-c", dir.path, command});
-    ASSERT_EQ(started.exitCode, 0) << started.err;
+    std::string error;
+    ASSERT_TRUE(t.Start(80, 25, dir.path, command, error)) << error;
     ASSERT_TRUE(t.WaitFor("loCation Execute Quit")) << t.Screen();
     EXPECT_NE(t.Screen().find("korvex  -  '88 Core War battle simulator  -  release 2026-12-22"),
               std::string::npos);
