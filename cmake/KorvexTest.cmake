@@ -1,12 +1,124 @@
-# korvex_add_test(NAME name SOURCES ... LIBS ...)
-# Builds one GoogleTest binary into build/tests and registers its cases with CTest.
-# Tests see the programs through the environment variables KORVEX_BIN, PENDRASK_BIN and QUILLA_BIN,
-# and the source tree through KORVEX_SOURCE_DIR.
+# Build helpers for the modules, the tests and the other binaries of the suite.
+#
+# Libraries and programs list their sources. Names of our own libraries (korvex_*) in LIBS are checked
+# once the whole tree is configured (a call deferred to the end of the top folder), so folders may be
+# added in any order and libraries may use each other; a name that never became a target fails
+# configuration, naming the target and the CMakeLists.txt that asked for it.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# korvex_require_targets(<user> <name>...): every name must be a target. Our own libraries (korvex_*)
+# may come later and are checked at the end of configuration; any other name (an imported target such
+# as GTest::gtest) must be visible where it is used, and is checked now.
+function(korvex_require_targets user)
+  foreach(name ${ARGN})
+    if(name MATCHES "^korvex_")
+      set_property(GLOBAL APPEND PROPERTY KORVEX_REQUIRED_TARGETS
+        "${name}|${user}|${CMAKE_CURRENT_LIST_FILE}")
+    elseif(NOT TARGET ${name})
+      message(FATAL_ERROR "${user} links to ${name}, which is not a target here")
+    endif()
+  endforeach()
+  get_property(scheduled GLOBAL PROPERTY KORVEX_REQUIRED_TARGETS_SCHEDULED)
+  if(NOT scheduled)
+    set_property(GLOBAL PROPERTY KORVEX_REQUIRED_TARGETS_SCHEDULED TRUE)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _korvex_check_required_targets)
+  endif()
+endfunction()
+
+function(_korvex_check_required_targets)
+  get_property(required GLOBAL PROPERTY KORVEX_REQUIRED_TARGETS)
+  set(missing "")
+  foreach(entry ${required})
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 name)
+    list(GET fields 1 user)
+    list(GET fields 2 file)
+    if(NOT TARGET ${name})
+      file(RELATIVE_PATH file ${CMAKE_SOURCE_DIR} ${file})
+      string(APPEND missing "\n  ${user} (${file}) links to ${name}, which is not a target")
+    endif()
+  endforeach()
+  if(missing)
+    message(FATAL_ERROR "Unknown libraries:${missing}\n"
+      "Check the spelling, and that the folder defining the library is added (add_subdirectory).")
+  endif()
+endfunction()
+
+function(_korvex_no_stray_arguments function prefix)
+  if(${prefix}_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${function}: unexpected arguments: ${${prefix}_UNPARSED_ARGUMENTS}")
+  endif()
+  if(${prefix}_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "${function}: no value after ${${prefix}_KEYWORDS_MISSING_VALUES}")
+  endif()
+endfunction()
+
+# korvex_module(NAME lib SOURCES file... [PROGRAM exe MAIN file] [LIBS lib...])
+# The SOURCES of the calling folder become the static library `lib`, which links LIBS publicly.
+# With PROGRAM, MAIN becomes the program `exe` (in the build folder) linked against `lib`.
+# LIBS entries named korvex_* must be libraries of the suite (checked at the end of configuration);
+# other entries (imported targets such as PNG::PNG) are linked as given.
+function(korvex_module)
+  cmake_parse_arguments(M "" "NAME;PROGRAM;MAIN" "SOURCES;LIBS" ${ARGN})
+  _korvex_no_stray_arguments(korvex_module M)
+  if(NOT M_NAME)
+    message(FATAL_ERROR "korvex_module: NAME is required")
+  endif()
+  if(NOT M_SOURCES)
+    message(FATAL_ERROR "korvex_module(${M_NAME}): SOURCES is required")
+  endif()
+  if(M_PROGRAM AND NOT M_MAIN OR M_MAIN AND NOT M_PROGRAM)
+    message(FATAL_ERROR "korvex_module(${M_NAME}): PROGRAM and MAIN go together")
+  endif()
+  add_library(${M_NAME} STATIC ${M_SOURCES})
+  target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${M_NAME} PUBLIC ${M_LIBS})
+  set(ours ${M_LIBS})
+  list(FILTER ours INCLUDE REGEX "^korvex_")
+  korvex_require_targets(${M_NAME} ${ours})
+  if(M_PROGRAM)
+    add_executable(${M_PROGRAM} ${M_MAIN})
+    target_link_libraries(${M_PROGRAM} PRIVATE ${M_NAME})
+  endif()
+endfunction()
+
+# korvex_module_glob(NAME lib [PROGRAM exe] [LIBS lib...])
+# Deprecated: korvex_module with every .cpp of the calling folder as SOURCES and main.cpp as MAIN.
+# Only for a folder that has not listed its sources yet; it goes once sim/ lists its own.
+function(korvex_module_glob)
+  cmake_parse_arguments(M "" "NAME;PROGRAM" "LIBS" ${ARGN})
+  _korvex_no_stray_arguments(korvex_module_glob M)
+  message(DEPRECATION "${CMAKE_CURRENT_LIST_FILE}: korvex_module_glob(${M_NAME}) globs its "
+    "sources; list them with korvex_module(NAME ${M_NAME} SOURCES ...) instead")
+  file(GLOB sources RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "^main\\.cpp$")
+  set(options "")
+  if(M_PROGRAM)
+    list(APPEND options PROGRAM ${M_PROGRAM} MAIN main.cpp)
+  endif()
+  if(M_LIBS)
+    list(APPEND options LIBS ${M_LIBS})
+  endif()
+  korvex_module(NAME ${M_NAME} SOURCES ${sources} ${options})
+endfunction()
+
+# korvex_add_test(NAME name SOURCES file... LIBS lib...)
+# Builds one GoogleTest binary into build/tests and registers its cases with CTest. Every LIBS entry
+# must be a target (checked at the end of configuration).
+# Tests see the programs through the environment variables KORVEX_BIN, PENDRASK_BIN and QUILLA_BIN,
+# and the source tree through KORVEX_SOURCE_DIR.
 function(korvex_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  _korvex_no_stray_arguments(korvex_add_test T)
+  if(NOT T_NAME)
+    message(FATAL_ERROR "korvex_add_test: NAME is required")
+  endif()
+  if(NOT T_SOURCES)
+    message(FATAL_ERROR "korvex_add_test(${T_NAME}): SOURCES is required")
+  endif()
+  korvex_require_targets(${T_NAME} ${T_LIBS})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -22,38 +134,31 @@ function(korvex_add_test)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
-# korvex_module(NAME lib [PROGRAM exe] [LIBS ...] [PACKAGES ...])
-# Every .cpp of the calling folder (but main.cpp) becomes the static library `lib`; with PROGRAM, the
-# folder's main.cpp becomes the program `exe` linked against it. A folder with no sources yet makes
-# nothing, so modules can land one at a time.
-function(korvex_module)
-  cmake_parse_arguments(M "" "NAME;PROGRAM" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  if(sources)
-    add_library(${M_NAME} STATIC ${sources})
-    target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
-    # Only modules that exist already: a module may land before the ones it will use.
-    foreach(lib ${M_LIBS})
-      if(TARGET ${lib} OR NOT lib MATCHES "^korvex_")
-        target_link_libraries(${M_NAME} PUBLIC ${lib})
-      endif()
-    endforeach()
+# korvex_add_executable(NAME exe SOURCES file... LIBS lib... FOLDER dir)
+# A helper program (a demo driven by the tests, a benchmark, a fuzzer) built into build/<dir>. Every
+# LIBS entry must be a target.
+function(korvex_add_executable)
+  cmake_parse_arguments(E "" "NAME;FOLDER" "SOURCES;LIBS" ${ARGN})
+  _korvex_no_stray_arguments(korvex_add_executable E)
+  if(NOT E_NAME OR NOT E_SOURCES OR NOT E_FOLDER)
+    message(FATAL_ERROR "korvex_add_executable(${E_NAME}): NAME, SOURCES and FOLDER are required")
   endif()
-  if(M_PROGRAM AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-    add_executable(${M_PROGRAM} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-    target_include_directories(${M_PROGRAM} PRIVATE ${CMAKE_SOURCE_DIR})
-    if(sources)
-      target_link_libraries(${M_PROGRAM} PRIVATE ${M_NAME})
-    endif()
-  endif()
+  korvex_require_targets(${E_NAME} ${E_LIBS})
+  add_executable(${E_NAME} ${E_SOURCES})
+  target_link_libraries(${E_NAME} PRIVATE ${E_LIBS})
+  target_include_directories(${E_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${E_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${E_FOLDER})
 endfunction()
 
-# korvex_module_tests(NAME test LIBS ...): every .cpp of the calling test folder in one test binary.
+# korvex_module_tests(NAME test LIBS lib...)
+# Every .cpp of the calling test folder (not its subfolders) in one test binary, linked with LIBS and
+# the shared test helpers. A test folder without any .cpp fails configuration.
 function(korvex_module_tests)
   cmake_parse_arguments(T "" "NAME" "LIBS" ${ARGN})
+  _korvex_no_stray_arguments(korvex_module_tests T)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(sources)
-    korvex_add_test(NAME ${T_NAME} SOURCES ${sources} LIBS ${T_LIBS} korvex_test_support)
+  if(NOT sources)
+    message(FATAL_ERROR "korvex_module_tests(${T_NAME}): no .cpp in ${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
+  korvex_add_test(NAME ${T_NAME} SOURCES ${sources} LIBS ${T_LIBS} korvex_test_support)
 endfunction()
