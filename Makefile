@@ -31,7 +31,7 @@ deps:
 	  fi; \
 	fi
 
-# Configuring every time is cheap and picks up module folders that appeared since the last run.
+# Configuring every time is cheap and picks up test files added since the last run.
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
@@ -60,8 +60,7 @@ fuzz: deps
 	done
 
 run: build
-	@if [ -x $(BUILD)/korvex ]; then cd examples && ../$(BUILD)/korvex; \
-	else echo "korvex is not built yet. Try: $(BUILD)/pendrask examples/FILE  or  $(BUILD)/quilla 8000 4 4000"; fi
+	cd examples && ../$(BUILD)/korvex
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
