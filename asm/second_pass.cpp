@@ -8,6 +8,7 @@
 #include "asm/redcode.h"
 #include "expr/expr.h"
 #include "platform/keyboard.h"
+#include "platform/strings.h"
 #include "tui/keys.h"
 
 namespace assembler {
@@ -62,7 +63,7 @@ bool EncodeOperand(const std::string& text, char mode, const char* lead, const c
 
 void AssembleInstruction(const std::string& line) {
     std::string label = ParsedLine.label;
-    tui::PadRight(label, MaxLabelLength);
+    platform::PadRight(label, MaxLabelLength);
     int n = OpcodeIndex(ParsedLine.opcode);
     ListNumber(InstructionCounter, 2);
     ListText(":");
