@@ -118,6 +118,9 @@ void WriteClosingLine();
 struct ListingSink {
     void (*writeText)(std::string_view text);
     void (*endLine)();
+    // Called when a listed assembly has failed, after its error report and before the closing
+    // "<==end of assemble", so that a screen can hold the report until it is read. nullptr: none.
+    void (*pauseAfterError)() = nullptr;
 };
 // nullptr: back to standard output.
 void SetListingSink(const ListingSink* sink);
@@ -127,5 +130,7 @@ void ListRight(std::string_view text, int width);  // right-aligned in at least 
 void ListNumber(int value, int width);
 void ListEndLine();
 void ListHeading(std::string_view text);  // the text, its line end and an empty line
+// The sink's pause, when the listing is on and it has one.
+void ListPauseAfterError();
 
 }  // namespace assembler

@@ -7,9 +7,7 @@
 #include "asm/char_classes.h"
 #include "asm/redcode.h"
 #include "expr/expr.h"
-#include "platform/keyboard.h"
 #include "platform/strings.h"
-#include "tui/keys.h"
 
 namespace assembler {
 
@@ -211,7 +209,7 @@ void AssembleWarrior(const std::string& sourceName, int16_t& lineCount) {
     BeginAssembly();
     FirstPass();
     if (AssemblyOk) SecondPass();
-    if (!AssemblyOk && ListingEnabled && platform::KeyboardIsInteractive()) tui::GetKey();
+    if (!AssemblyOk) ListPauseAfterError();
     WriteClosingLine();
     if (!AssemblyOk) CloseSourceFile();
     ListText("<==end of assemble");
