@@ -99,12 +99,20 @@ double RoundHalfEven(double x);
 // receives InstructionCounter as the last pass left it. Set ListingEnabled before, read
 // AssemblyOk after.
 void AssembleWarrior(const std::string& sourceName, int16_t& lineCount);
+// The same assembly with the assembled file's text in recordText instead of on disk; OutputName
+// still names the file it would be, for messages.
+void AssembleWarriorToText(const std::string& sourceName, int16_t& lineCount,
+                           std::string& recordText);
 // sourceName with its last character replaced by 'c'.
 std::string AssembledName(const std::string& sourceName);
 
 // --- Assembled warrior file ---
 
 extern std::string OutputName;
+// Where the assembled warrior goes: nullptr (the default) the file OutputName, else the text given,
+// and nothing is written to disk. The text receives exactly the bytes the file would.
+void SetOutputText(std::string* text);
+// Opens OutputName for writing, or empties the output text.
 void CreateOutputFile();
 // One instruction line from ParsedLine's opcode and modes, AValue, BValue, InstructionCounter and
 // the source line as read.

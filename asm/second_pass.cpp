@@ -217,4 +217,11 @@ void AssembleWarrior(const std::string& sourceName, int16_t& lineCount) {
     lineCount = InstructionCounter;
 }
 
+void AssembleWarriorToText(const std::string& sourceName, int16_t& lineCount,
+                           std::string& recordText) {
+    SetOutputText(&recordText);
+    AssembleWarrior(sourceName, lineCount);
+    SetOutputText(nullptr);
+}
+
 }  // namespace assembler
