@@ -103,6 +103,12 @@ void AssembleWarrior(const std::string& sourceName, int16_t& lineCount);
 // still names the file it would be, for messages.
 void AssembleWarriorToText(const std::string& sourceName, int16_t& lineCount,
                            std::string& recordText);
+// Assembles without the listing and, when that fails, once more with it, so that a failed
+// warrior shows its report. Returns whether the first assembly succeeded; ListingEnabled is false
+// after. recordText nullptr: the assembled file is written; else its text goes there and nothing
+// is written.
+bool AssembleOrList(const std::string& sourceName, int16_t& lineCount,
+                    std::string* recordText = nullptr);
 // sourceName with its last character replaced by 'c'.
 std::string AssembledName(const std::string& sourceName);
 

@@ -224,4 +224,20 @@ void AssembleWarriorToText(const std::string& sourceName, int16_t& lineCount,
     SetOutputText(nullptr);
 }
 
+bool AssembleOrList(const std::string& sourceName, int16_t& lineCount, std::string* recordText) {
+    auto assemble = [&] {
+        if (recordText != nullptr)
+            AssembleWarriorToText(sourceName, lineCount, *recordText);
+        else
+            AssembleWarrior(sourceName, lineCount);
+    };
+    ListingEnabled = false;
+    assemble();
+    if (AssemblyOk) return true;
+    ListingEnabled = true;
+    assemble();
+    ListingEnabled = false;
+    return false;
+}
+
 }  // namespace assembler
