@@ -99,12 +99,26 @@ double RoundHalfEven(double x);
 // receives InstructionCounter as the last pass left it. Set ListingEnabled before, read
 // AssemblyOk after.
 void AssembleWarrior(const std::string& sourceName, int16_t& lineCount);
+// The same assembly with the assembled file's text in recordText instead of on disk; OutputName
+// still names the file it would be, for messages.
+void AssembleWarriorToText(const std::string& sourceName, int16_t& lineCount,
+                           std::string& recordText);
+// Assembles without the listing and, when that fails, once more with it, so that a failed
+// warrior shows its report. Returns whether the first assembly succeeded; ListingEnabled is false
+// after. recordText nullptr: the assembled file is written; else its text goes there and nothing
+// is written.
+bool AssembleOrList(const std::string& sourceName, int16_t& lineCount,
+                    std::string* recordText = nullptr);
 // sourceName with its last character replaced by 'c'.
 std::string AssembledName(const std::string& sourceName);
 
 // --- Assembled warrior file ---
 
 extern std::string OutputName;
+// Where the assembled warrior goes: nullptr (the default) the file OutputName, else the text given,
+// and nothing is written to disk. The text receives exactly the bytes the file would.
+void SetOutputText(std::string* text);
+// Opens OutputName for writing, or empties the output text.
 void CreateOutputFile();
 // One instruction line from ParsedLine's opcode and modes, AValue, BValue, InstructionCounter and
 // the source line as read.
@@ -118,6 +132,9 @@ void WriteClosingLine();
 struct ListingSink {
     void (*writeText)(std::string_view text);
     void (*endLine)();
+    // Called when a listed assembly has failed, after its error report and before the closing
+    // "<==end of assemble", so that a screen can hold the report until it is read. nullptr: none.
+    void (*pauseAfterError)() = nullptr;
 };
 // nullptr: back to standard output.
 void SetListingSink(const ListingSink* sink);
@@ -127,5 +144,7 @@ void ListRight(std::string_view text, int width);  // right-aligned in at least 
 void ListNumber(int value, int width);
 void ListEndLine();
 void ListHeading(std::string_view text);  // the text, its line end and an empty line
+// The sink's pause, when the listing is on and it has one.
+void ListPauseAfterError();
 
 }  // namespace assembler

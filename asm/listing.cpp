@@ -15,7 +15,7 @@ void EndStandardOutputLine() {
     std::fputc('\n', stdout);
 }
 
-const ListingSink standardOutput = {WriteStandardOutput, EndStandardOutputLine};
+const ListingSink standardOutput = {WriteStandardOutput, EndStandardOutputLine, nullptr};
 const ListingSink* listingSink = &standardOutput;
 
 }  // namespace
@@ -39,6 +39,10 @@ void ListNumber(int value, int width) {
 
 void ListEndLine() {
     if (ListingEnabled) listingSink->endLine();
+}
+
+void ListPauseAfterError() {
+    if (ListingEnabled && listingSink->pauseAfterError != nullptr) listingSink->pauseAfterError();
 }
 
 void ListHeading(std::string_view text) {

@@ -14,6 +14,7 @@ int32_t RecordCount = 0;
 namespace {
 
 std::FILE* outputFile = nullptr;
+std::string* outputText = nullptr;  // set: the assembled file goes here instead of to disk
 
 [[noreturn]] void OutputFailure(int errnoValue, const char* what) {
     if (outputFile != nullptr) std::fclose(outputFile);
@@ -23,6 +24,10 @@ std::FILE* outputFile = nullptr;
 }
 
 void WriteBytes(std::string_view bytes) {
+    if (outputText != nullptr) {
+        outputText->append(bytes);
+        return;
+    }
     if (outputFile == nullptr) OutputFailure(EBADF, "cannot write");
     if (std::fwrite(bytes.data(), 1, bytes.size(), outputFile) != bytes.size())
         OutputFailure(errno, "cannot write");
@@ -30,11 +35,20 @@ void WriteBytes(std::string_view bytes) {
 
 }  // namespace
 
+void SetOutputText(std::string* text) {
+    outputText = text;
+}
+
 void CreateOutputFile() {
     if (outputFile != nullptr) std::fclose(outputFile);
+    outputFile = nullptr;
+    RecordCount = 0;
+    if (outputText != nullptr) {
+        outputText->clear();
+        return;
+    }
     outputFile = std::fopen(OutputName.c_str(), "wb");
     if (outputFile == nullptr) OutputFailure(errno, "cannot create");
-    RecordCount = 0;
 }
 
 void WriteRecord(const std::string& sourceLine) {
@@ -54,6 +68,7 @@ void WriteClosingLine() {
     int length = std::snprintf(line, sizeof line, "%d %d %d\r\n", redcode::ClosingMark, StartIndex,
                                StartIndex);
     WriteBytes(std::string_view(line, static_cast<size_t>(length)));
+    if (outputText != nullptr) return;
     std::FILE* file = outputFile;
     outputFile = nullptr;
     if (std::fclose(file) != 0) OutputFailure(errno, "cannot write");

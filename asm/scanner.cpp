@@ -7,7 +7,7 @@
 #include "asm/file_errors.h"
 #include "asm/redcode.h"
 #include "platform/runtime_error.h"
-#include "tui/keys.h"
+#include "platform/strings.h"
 
 namespace assembler {
 
@@ -98,7 +98,7 @@ void ParseSourceLine(const std::string& sourceLine) {
 
     ScanUntil(line, position, letterStopSet);
     std::string candidate = ScanUntil(line, position, " :");
-    std::string upperCandidate = tui::UpperStr(candidate);
+    std::string upperCandidate = platform::UpperStr(candidate);
     if (OpcodeIndex(upperCandidate) >= 0 || upperCandidate == "END") {
         position = 1;
     } else {
@@ -122,9 +122,9 @@ void ParseSourceLine(const std::string& sourceLine) {
         }
     }
 
-    ParsedLine.opcode = tui::UpperStr(ParsedLine.opcode);
-    ParsedLine.aText = tui::TrimRight(ParsedLine.aText);
-    ParsedLine.bText = tui::TrimRight(ParsedLine.bText);
+    ParsedLine.opcode = platform::UpperStr(ParsedLine.opcode);
+    ParsedLine.aText = platform::TrimRight(ParsedLine.aText);
+    ParsedLine.bText = platform::TrimRight(ParsedLine.bText);
     if (ParsedLine.bText.empty() && ParsedLine.opcode == "DAT") {
         ParsedLine.bText = ParsedLine.aText;
         ParsedLine.bMode = ParsedLine.aMode;

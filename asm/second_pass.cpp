@@ -7,8 +7,7 @@
 #include "asm/char_classes.h"
 #include "asm/redcode.h"
 #include "expr/expr.h"
-#include "platform/keyboard.h"
-#include "tui/keys.h"
+#include "platform/strings.h"
 
 namespace assembler {
 
@@ -62,7 +61,7 @@ bool EncodeOperand(const std::string& text, char mode, const char* lead, const c
 
 void AssembleInstruction(const std::string& line) {
     std::string label = ParsedLine.label;
-    tui::PadRight(label, MaxLabelLength);
+    platform::PadRight(label, MaxLabelLength);
     int n = OpcodeIndex(ParsedLine.opcode);
     ListNumber(InstructionCounter, 2);
     ListText(":");
@@ -210,12 +209,35 @@ void AssembleWarrior(const std::string& sourceName, int16_t& lineCount) {
     BeginAssembly();
     FirstPass();
     if (AssemblyOk) SecondPass();
-    if (!AssemblyOk && ListingEnabled && platform::KeyboardIsInteractive()) tui::GetKey();
+    if (!AssemblyOk) ListPauseAfterError();
     WriteClosingLine();
     if (!AssemblyOk) CloseSourceFile();
     ListText("<==end of assemble");
     ListEndLine();
     lineCount = InstructionCounter;
+}
+
+void AssembleWarriorToText(const std::string& sourceName, int16_t& lineCount,
+                           std::string& recordText) {
+    SetOutputText(&recordText);
+    AssembleWarrior(sourceName, lineCount);
+    SetOutputText(nullptr);
+}
+
+bool AssembleOrList(const std::string& sourceName, int16_t& lineCount, std::string* recordText) {
+    auto assemble = [&] {
+        if (recordText != nullptr)
+            AssembleWarriorToText(sourceName, lineCount, *recordText);
+        else
+            AssembleWarrior(sourceName, lineCount);
+    };
+    ListingEnabled = false;
+    assemble();
+    if (AssemblyOk) return true;
+    ListingEnabled = true;
+    assemble();
+    ListingEnabled = false;
+    return false;
 }
 
 }  // namespace assembler

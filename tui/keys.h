@@ -1,7 +1,9 @@
 #pragma once
-// Key codes and the four string operations every part of the program shares.
+// Key codes, the key wait and the four string operations every part of the program shares.
 #include <cstdint>
 #include <string>
+
+#include "platform/strings.h"
 
 namespace tui {
 
@@ -35,13 +37,11 @@ enum KeyCode : uint8_t {
 // Waits for one key and returns its code; extended keys whose second code is above 127 are dropped.
 uint8_t GetKey();
 
-// Makes s exactly n characters long: blanks appended, or cut. n outside 0..255 is taken as 0 / 255.
-void PadRight(std::string& s, int16_t n);
-// s without its trailing blanks (tabs stay).
-std::string TrimRight(const std::string& s);
-// A..Z to a..z; every other code unchanged.
-uint8_t LowerChar(uint8_t c);
-// a..z to A..Z; every other character unchanged.
-std::string UpperStr(const std::string& s);
+// The shared string operations live in the platform core, so that the assembler can use them
+// without the toolkit; the toolkit's callers keep their tui:: names.
+using platform::LowerChar;
+using platform::PadRight;
+using platform::TrimRight;
+using platform::UpperStr;
 
 }  // namespace tui

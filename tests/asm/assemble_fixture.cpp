@@ -9,6 +9,8 @@ namespace asmtest {
 namespace {
 
 std::string captured;
+int pauses = 0;
+size_t pauseAt = std::string::npos;
 
 void Capture(std::string_view text) {
     captured += text;
@@ -16,7 +18,11 @@ void Capture(std::string_view text) {
 void CaptureEnd() {
     captured += '\n';
 }
-const assembler::ListingSink captureSink = {Capture, CaptureEnd};
+void CapturePause() {
+    ++pauses;
+    pauseAt = captured.size();
+}
+const assembler::ListingSink captureSink = {Capture, CaptureEnd, CapturePause};
 
 }  // namespace
 
@@ -25,6 +31,8 @@ AssemblyResult Assemble(const std::string& source, bool listing, const std::stri
     std::string sourceName = dir.File(name + ".red");
     testsupport::WriteFile(sourceName, source);
     captured.clear();
+    pauses = 0;
+    pauseAt = std::string::npos;
     assembler::SetListingSink(&captureSink);
     assembler::ListingEnabled = listing;
     AssemblyResult result;
@@ -35,6 +43,8 @@ AssemblyResult Assemble(const std::string& source, bool listing, const std::stri
     result.startIndex = assembler::StartIndex;
     result.record = testsupport::ReadFile(dir.File(name + ".rec"));
     result.listing = captured;
+    result.pauses = pauses;
+    result.pauseAt = pauseAt;
     return result;
 }
 

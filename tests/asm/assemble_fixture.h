@@ -11,8 +11,10 @@ struct AssemblyResult {
     bool ok = false;
     int16_t lineCount = 0;
     int16_t startIndex = 0;
-    std::string record;   // the whole assembled warrior file
-    std::string listing;  // lines ended by "\n"
+    std::string record;                  // the whole assembled warrior file
+    std::string listing;                 // lines ended by "\n"
+    int pauses = 0;                      // calls of the sink's pause after an error
+    size_t pauseAt = std::string::npos;  // the listing's length at the last pause
 };
 
 // Writes `source` (bytes as given) to NAME.red in a fresh folder and assembles it.

@@ -93,7 +93,13 @@ const ListingCase listingCases[] = {
 TEST(Listing, WholeTextOfAnAssembly) {
     for (const ListingCase& c : listingCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Assemble(c.source, true).listing, c.listing);
+        asmtest::AssemblyResult result = Assemble(c.source, true);
+        EXPECT_EQ(result.listing, c.listing);
+        // A failed run pauses once, with the report shown and before the closing line.
+        EXPECT_EQ(result.pauses, result.ok ? 0 : 1);
+        if (!result.ok && result.pauseAt <= result.listing.size()) {
+            EXPECT_EQ(result.listing.substr(result.pauseAt), "<==end of assemble\n");
+        }
     }
 }
 
@@ -121,17 +127,40 @@ uint8_t CountedKey() {
 }
 const platform::KeyboardBackend countingKeyboard = {NoKey, CountedKey, true};
 
-TEST(Listing, WaitsForAKeyOnlyAfterAFailedListedRun) {
+TEST(Listing, PausesOnlyAfterAFailedListedRun) {
     platform::UseKeyboard(&countingKeyboard);
     keysRead = 0;
-    Assemble("MOV 0, #1\n", true);
-    EXPECT_EQ(keysRead, 1);
-    Assemble("MOV 0, #1\n", false);
-    Assemble("MOV 0, 1\n", true);
-    EXPECT_EQ(keysRead, 1);
+    EXPECT_EQ(Assemble("MOV 0, #1\n", true).pauses, 1);
+    EXPECT_EQ(Assemble("MOV 0, #1\n", false).pauses, 0);
+    EXPECT_EQ(Assemble("MOV 0, 1\n", true).pauses, 0);
+    // Waiting for a key is the sink's business: the assembler itself reads none, even from a
+    // keyboard that someone could press.
+    EXPECT_EQ(keysRead, 0);
     platform::UseKeyboard(nullptr);
-    Assemble("MOV 0, #1\n", true);  // nobody there to press it
-    EXPECT_EQ(keysRead, 1);
+}
+
+std::string plainListing;
+void PlainText(std::string_view text) {
+    plainListing += text;
+}
+void PlainEnd() {
+    plainListing += '\n';
+}
+
+TEST(Listing, ASinkWithoutAPauseGoesStraightOn) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("w.red"), "MOV 0, #1\n");
+    const assembler::ListingSink plain = {PlainText, PlainEnd};
+    plainListing.clear();
+    assembler::SetListingSink(&plain);
+    assembler::ListingEnabled = true;
+    int16_t lineCount = 0;
+    assembler::AssembleWarrior(dir.File("w.red"), lineCount);
+    assembler::ListingEnabled = false;
+    assembler::SetListingSink(nullptr);
+    EXPECT_FALSE(assembler::AssemblyOk);
+    EXPECT_NE(plainListing.find("<== bad addressing mode\n<==end of assemble\n"), std::string::npos)
+        << plainListing;
 }
 
 }  // namespace

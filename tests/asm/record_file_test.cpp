@@ -1,7 +1,10 @@
 // The assembled warrior file, byte for byte, and what happens when it cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "asm/assembler.h"
 #include "tests/asm/assemble_fixture.h"
@@ -81,6 +84,90 @@ TEST(RecordFileDeathTest, FullDiskIsARuntimeError) {
     int16_t lineCount = 0;
     EXPECT_EXIT(assembler::AssembleWarrior(dir.File("w.red"), lineCount),
                 testing::ExitedWithCode(101), "Runtime error 101: cannot write");
+}
+
+// Files of one folder, by name.
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct ToTextRun {
+    bool ok = false;
+    int16_t lineCount = 0;
+    int32_t recordCount = 0;
+    std::string outputName;
+    std::string text;
+};
+
+ToTextRun AssembleToText(const std::string& sourceName) {
+    ToTextRun run;
+    run.text = "left over from before";
+    assembler::AssembleWarriorToText(sourceName, run.lineCount, run.text);
+    run.ok = assembler::AssemblyOk;
+    run.recordCount = assembler::RecordCount;
+    run.outputName = assembler::OutputName;
+    return run;
+}
+
+// The text is the file, byte for byte, for every example and for sources that fail half-way; and
+// assembling to text touches no file.
+TEST(RecordText, SameBytesAsTheFileAndNoFileWritten) {
+    std::vector<std::pair<std::string, std::string>> sources = {
+        {"bad-mode", "MOV 0, 1\nMOV 0, #1\nDAT #2\n"},
+        {"bad-opcode", "MOV 0, 1\nloop NOP\n"},
+        {"empty", ""},
+    };
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(KORVEX_SOURCE_DIR) + "/examples")) {
+        if (entry.path().extension() != ".red") continue;
+        sources.emplace_back(entry.path().stem().string(),
+                             testsupport::ReadFile(entry.path().string()));
+    }
+    ASSERT_GE(sources.size(), 15u);
+    for (const auto& [name, source] : sources) {
+        SCOPED_TRACE(name);
+        testsupport::TempDir onDisk, inMemory;
+        testsupport::WriteFile(onDisk.File(name + ".red"), source);
+        testsupport::WriteFile(inMemory.File(name + ".red"), source);
+
+        int16_t fileLineCount = 0;
+        assembler::AssembleWarrior(onDisk.File(name + ".red"), fileLineCount);
+        bool fileOk = assembler::AssemblyOk;
+        int32_t fileRecordCount = assembler::RecordCount;
+
+        ToTextRun run = AssembleToText(inMemory.File(name + ".red"));
+        EXPECT_EQ(run.text, testsupport::ReadFile(onDisk.File(name + ".rec")));
+        EXPECT_EQ(run.ok, fileOk);
+        EXPECT_EQ(run.lineCount, fileLineCount);
+        EXPECT_EQ(run.recordCount, fileRecordCount);
+        EXPECT_EQ(run.outputName, inMemory.File(name + ".rec"));
+        EXPECT_EQ(FolderNames(inMemory.path), std::vector<std::string>{name + ".red"});
+    }
+}
+
+TEST(RecordText, LeavesAnOlderFileAloneAndTheNextAssemblyWritesItAgain) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("w.rec"), "older");
+    testsupport::WriteFile(dir.File("w.red"), "MOV 0, 1\n");
+    const std::string expected = "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n";
+    EXPECT_EQ(AssembleToText(dir.File("w.red")).text, expected);
+    EXPECT_EQ(testsupport::ReadFile(dir.File("w.rec")), "older");
+    int16_t lineCount = 0;
+    assembler::AssembleWarrior(dir.File("w.red"), lineCount);
+    EXPECT_EQ(testsupport::ReadFile(dir.File("w.rec")), expected);
+}
+
+TEST(RecordText, NeedsNoWritableFolder) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("w.red"), "MOV 0, 1\n");
+    std::filesystem::create_directory(dir.File("w.rec"));  // a file of that name cannot be made
+    ToTextRun run = AssembleToText(dir.File("w.red"));
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.text, "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n");
 }
 
 }  // namespace

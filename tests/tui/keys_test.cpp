@@ -37,21 +37,4 @@ TEST_F(GetKeyTest, SecondCodeAbove127IsDropped) {
     EXPECT_EQ(tui::GetKey(), 'x');
 }
 
-TEST(StringOps, PadRightTrimRightAndCase) {
-    std::string s = "ab";
-    tui::PadRight(s, 4);
-    EXPECT_EQ(s, "ab  ");
-    s = "abcdef";
-    tui::PadRight(s, 4);
-    EXPECT_EQ(s, "abcd");
-    tui::PadRight(s, 0);
-    EXPECT_EQ(s, "");
-    EXPECT_EQ(tui::TrimRight("   "), "");
-    EXPECT_EQ(tui::TrimRight("a\t "), "a\t");
-    EXPECT_EQ(tui::LowerChar('Q'), 'q');
-    for (uint8_t c : {uint8_t('5'), uint8_t('q'), uint8_t(200)})
-        EXPECT_EQ(tui::LowerChar(c), c);
-    EXPECT_EQ(tui::UpperStr("mov \x82x"), "MOV \x82X");
-}
-
 }  // namespace

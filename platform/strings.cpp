@@ -1,0 +1,29 @@
+#include "platform/strings.h"
+
+namespace platform {
+
+void PadRight(std::string& s, int16_t n) {
+    if (n < 0) n = 0;
+    if (n > 255) n = 255;
+    s.resize(static_cast<size_t>(n), ' ');
+}
+
+std::string TrimRight(const std::string& s) {
+    size_t end = s.size();
+    while (end > 0 && s[end - 1] == ' ')
+        --end;
+    return s.substr(0, end);
+}
+
+uint8_t LowerChar(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
+}
+
+std::string UpperStr(const std::string& s) {
+    std::string result = s;
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return result;
+}
+
+}  // namespace platform

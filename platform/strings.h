@@ -1,0 +1,18 @@
+#pragma once
+// The four string operations every part of the program shares: fixed-width fields, trailing
+// blanks and ASCII-only case changes (bytes above 127 are left as they are).
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Makes s exactly n characters long: blanks appended, or cut. n outside 0..255 is taken as 0 / 255.
+void PadRight(std::string& s, int16_t n);
+// s without its trailing blanks (tabs stay).
+std::string TrimRight(const std::string& s);
+// A..Z to a..z; every other code unchanged.
+uint8_t LowerChar(uint8_t c);
+// a..z to A..Z; every other character unchanged.
+std::string UpperStr(const std::string& s);
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// Assembling silently, and once more with the listing when that fails.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "asm/assembler.h"
+#include "tests/asm/assemble_fixture.h"
+
+namespace {
+
+std::string listing;
+int pauses = 0;
+void Capture(std::string_view text) {
+    listing += text;
+}
+void CaptureEnd() {
+    listing += '\n';
+}
+void CountPause() {
+    ++pauses;
+}
+const assembler::ListingSink captureSink = {Capture, CaptureEnd, CountPause};
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(AssembleOrList, ListsOnlyAFailureAndOnlyOnce) {
+    struct Case {
+        const char* name;
+        const char* source;
+        bool ok;
+        bool toText;
+    } cases[] = {
+        {"success to file", "MOV 0, 1\nJMP -1\n", true, false},
+        {"success to text", "MOV 0, 1\nJMP -1\n", true, true},
+        {"failure in pass 2 to file", "MOV 0, 1\nMOV 0, #1\nDAT #2\n", false, false},
+        {"failure in pass 1 to text", "MOV 0, 1\nloop NOP\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What one assembly, listed, shows and writes.
+        asmtest::AssemblyResult single = asmtest::Assemble(c.source, true);
+
+        testsupport::TempDir dir;
+        testsupport::WriteFile(dir.File("w.red"), c.source);
+        listing.clear();
+        pauses = 0;
+        assembler::SetListingSink(&captureSink);
+        assembler::ListingEnabled = true;  // the helper chooses for itself
+        int16_t lineCount = -1;
+        std::string text;
+        bool ok =
+            assembler::AssembleOrList(dir.File("w.red"), lineCount, c.toText ? &text : nullptr);
+        assembler::SetListingSink(nullptr);
+
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_FALSE(assembler::ListingEnabled);
+        EXPECT_EQ(lineCount, single.lineCount);
+        EXPECT_EQ(listing, c.ok ? "" : single.listing);
+        EXPECT_EQ(Occurrences(listing, "<==end of assemble"), c.ok ? 0 : 1);
+        EXPECT_EQ(pauses, c.ok ? 0 : 1);
+        if (c.toText) {
+            EXPECT_EQ(text, single.record);
+            EXPECT_FALSE(std::filesystem::exists(dir.File("w.rec")));
+        } else {
+            EXPECT_EQ(testsupport::ReadFile(dir.File("w.rec")), single.record);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "platform/strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StringOps, PadRightTrimRightAndCase) {
+    std::string s = "ab";
+    platform::PadRight(s, 4);
+    EXPECT_EQ(s, "ab  ");
+    s = "abcdef";
+    platform::PadRight(s, 4);
+    EXPECT_EQ(s, "abcd");
+    platform::PadRight(s, 0);
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(platform::TrimRight("   "), "");
+    EXPECT_EQ(platform::TrimRight("a\t "), "a\t");
+    EXPECT_EQ(platform::LowerChar('Q'), 'q');
+    for (uint8_t c : {uint8_t('5'), uint8_t('q'), uint8_t(200)})
+        EXPECT_EQ(platform::LowerChar(c), c);
+    EXPECT_EQ(platform::UpperStr("mov \x82x"), "MOV \x82X");
+}
+
+TEST(StringOps, PadRightClampsTheWidth) {
+    struct Case {
+        int16_t width;
+        size_t length;
+    } cases[] = {{-1, 0}, {INT16_MIN, 0}, {255, 255}, {256, 255}, {INT16_MAX, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::string s = "abc";
+        platform::PadRight(s, c.width);
+        EXPECT_EQ(s, c.length == 0 ? std::string() : "abc" + std::string(c.length - 3, ' '));
+    }
+}
+
+}  // namespace
