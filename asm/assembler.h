@@ -106,9 +106,9 @@ void AssembleWarriorToText(const std::string& sourceName, int16_t& lineCount,
 // Assembles without the listing and, when that fails, once more with it, so that a failed
 // warrior shows its report. Returns whether the first assembly succeeded; ListingEnabled is false
 // after. recordText nullptr: the assembled file is written; else its text goes there and nothing
-// is written.
+// is written. beforeListing, when given, runs between the two (the screen makes room for it).
 bool AssembleOrList(const std::string& sourceName, int16_t& lineCount,
-                    std::string* recordText = nullptr);
+                    std::string* recordText = nullptr, void (*beforeListing)() = nullptr);
 // sourceName with its last character replaced by 'c'.
 std::string AssembledName(const std::string& sourceName);
 

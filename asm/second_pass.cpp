@@ -224,7 +224,8 @@ void AssembleWarriorToText(const std::string& sourceName, int16_t& lineCount,
     SetOutputText(nullptr);
 }
 
-bool AssembleOrList(const std::string& sourceName, int16_t& lineCount, std::string* recordText) {
+bool AssembleOrList(const std::string& sourceName, int16_t& lineCount, std::string* recordText,
+                    void (*beforeListing)()) {
     auto assemble = [&] {
         if (recordText != nullptr)
             AssembleWarriorToText(sourceName, lineCount, *recordText);
@@ -234,6 +235,7 @@ bool AssembleOrList(const std::string& sourceName, int16_t& lineCount, std::stri
     ListingEnabled = false;
     assemble();
     if (AssemblyOk) return true;
+    if (beforeListing != nullptr) beforeListing();
     ListingEnabled = true;
     assemble();
     ListingEnabled = false;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/headless.h"
+#include "sim/headless/headless.h"
 
 namespace {
 

@@ -83,27 +83,6 @@ function(korvex_module)
   endif()
 endfunction()
 
-# korvex_module_glob(NAME lib [PROGRAM exe] [LIBS lib...])
-# Deprecated: korvex_module with every .cpp of the calling folder as SOURCES and main.cpp as MAIN.
-# Only for a folder that has not listed its sources yet; it goes once sim/ lists its own.
-function(korvex_module_glob)
-  cmake_parse_arguments(M "" "NAME;PROGRAM" "LIBS" ${ARGN})
-  _korvex_no_stray_arguments(korvex_module_glob M)
-  message(DEPRECATION "${CMAKE_CURRENT_LIST_FILE}: korvex_module_glob(${M_NAME}) globs its "
-    "sources; list them with korvex_module(NAME ${M_NAME} SOURCES ...) instead")
-  file(GLOB sources RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "^main\\.cpp$")
-  set(options "")
-  if(M_PROGRAM)
-    list(APPEND options PROGRAM ${M_PROGRAM} MAIN main.cpp)
-  endif()
-  if(M_LIBS)
-    list(APPEND options LIBS ${M_LIBS})
-  endif()
-  korvex_module(NAME ${M_NAME} SOURCES ${sources} ${options})
-endfunction()
-
 # korvex_add_test(NAME name SOURCES file... LIBS lib...)
 # Builds one GoogleTest binary into build/tests and registers its cases with CTest. Every LIBS entry
 # must be a target (checked at the end of configuration).

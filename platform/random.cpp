@@ -8,7 +8,7 @@ namespace {
 
 // xoshiro128** keeps four 32-bit words; splitmix64 spreads any seed over them, so that seeds that
 // differ in one bit give unrelated streams.
-uint32_t state[4] = {1, 2, 3, 4};
+RandomGenerator programGenerator;
 
 uint64_t SplitMix64(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -21,7 +21,7 @@ uint32_t RotateLeft(uint32_t x, int k) {
     return (x << k) | (x >> (32 - k));
 }
 
-uint32_t Next32() {
+uint32_t Next32(uint32_t (&state)[4]) {
     const uint32_t result = RotateLeft(state[1] * 5, 7) * 9;
     const uint32_t t = state[1] << 9;
     state[2] ^= state[0];
@@ -35,7 +35,8 @@ uint32_t Next32() {
 
 }  // namespace
 
-void SetRandomSeed(uint64_t seed) {
+void SetRandomSeed(RandomGenerator& generator, uint64_t seed) {
+    uint32_t(&state)[4] = generator.state;
     uint64_t x = seed;
     const uint64_t first = SplitMix64(x);
     const uint64_t second = SplitMix64(x);
@@ -46,27 +47,50 @@ void SetRandomSeed(uint64_t seed) {
     if ((state[0] | state[1] | state[2] | state[3]) == 0) state[0] = 1;
 }
 
-void Randomize() {
+void Randomize(RandomGenerator& generator) {
     const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
     const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
-    SetRandomSeed(static_cast<uint64_t>(steady) * 0x9E3779B97F4A7C15ull ^
+    SetRandomSeed(generator, static_cast<uint64_t>(steady) * 0x9E3779B97F4A7C15ull ^
                   static_cast<uint64_t>(wall));
 }
 
-int32_t Random(int32_t n) {
+int32_t Random(RandomGenerator& generator, int32_t n) {
     if (n <= 0) return 0;
     // Multiply-and-shift with rejection of the short first interval: exactly uniform.
     const uint32_t range = static_cast<uint32_t>(n);
-    uint64_t product = static_cast<uint64_t>(Next32()) * range;
+    uint64_t product = static_cast<uint64_t>(Next32(generator.state)) * range;
     uint32_t low = static_cast<uint32_t>(product);
     if (low < range) {
         const uint32_t threshold = (0u - range) % range;
         while (low < threshold) {
-            product = static_cast<uint64_t>(Next32()) * range;
+            product = static_cast<uint64_t>(Next32(generator.state)) * range;
             low = static_cast<uint32_t>(product);
         }
     }
     return static_cast<int32_t>(product >> 32);
+}
+
+void SetRandomSeed(uint64_t seed) {
+    SetRandomSeed(programGenerator, seed);
+}
+void Randomize() {
+    Randomize(programGenerator);
+}
+int32_t Random(int32_t n) {
+    return Random(programGenerator, n);
+}
+
+bool ParseSeed(const char* text, uint64_t& seed) {
+    if (text == nullptr || *text == '\0') return false;
+    uint64_t value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        const uint64_t digit = static_cast<uint64_t>(*c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    seed = value;
+    return true;
 }
 
 uint64_t DeriveSeed(uint64_t seed, uint64_t stream) {

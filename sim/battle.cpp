@@ -1,117 +1,56 @@
 #include "sim/battle.h"
 
-#include "platform/keyboard.h"
-#include "platform/speaker.h"
-#include "sim/core.h"
-#include "sim/execute.h"
-#include "sim/settings.h"
-#include "sim/stepping.h"
-#include "tui/keys.h"
-
 namespace sim {
 
-int32_t cyclesLeft = 0;
-int16_t battlesLeft = 0;
-BattleTally battleTally = {0, 0, 0};
-void (*everyThousandCycles)() = nullptr;
-int64_t cyclesExecuted = 0;
-
-namespace {
-
-constexpr int32_t CountersEvery = 1000;
-
-bool BothAlive() {
-    return taskQueues[0].count > 0 && taskQueues[1].count > 0;
+int TaskLimit(int32_t maxTasks) {
+    if (maxTasks > MaxTaskEntries) return MaxTaskEntries;
+    return maxTasks < 0 ? 0 : maxTasks;
 }
 
-void Beep(int16_t frequency_hz, int16_t duration_ms) {
-    platform::Sound(frequency_hz);
-    platform::Delay(duration_ms);
-    platform::NoSound();
+void ConfigureBattle(Battle& battle, int32_t coreSize, int32_t maxTasks, int32_t cycleBudget,
+                     int16_t loadAddress1, int16_t loadAddress2) {
+    battle.coreSize = coreSize;
+    battle.taskLimit = TaskLimit(maxTasks);
+    battle.cycleBudget = cycleBudget;
+    battle.loadAddress[0] = loadAddress1;
+    battle.loadAddress[1] = loadAddress2;
 }
 
-// The display-off automatic run, the program's hot path: the cycles run in stretches that end
-// where cyclesLeft reaches the next multiple of 1000, so the counter hook costs nothing per cycle.
-void RunAutomaticallyDisplayOff() {
-    const int16_t coreSize = static_cast<int16_t>(settings.coreSize);
-    const int16_t taskLimit = static_cast<int16_t>(TaskLimit());
-    int32_t left = cyclesLeft;
-    while (left > 0) {
-        const int32_t stop = (left - 1) / CountersEvery * CountersEvery;
-        left -= RunCycles(left - stop, taskLimit, coreSize);
-        cyclesExecuted += cyclesLeft - left;
-        cyclesLeft = left;
-        if (left != stop) return;
-        if (everyThousandCycles != nullptr) everyThousandCycles();
-    }
+void StartBattle(Battle& battle) {
+    // Starting from a negative budget as it stands would let a budget of exactly ScoredMark pass
+    // for a battle already scored, and it would never count.
+    battle.cyclesLeft = battle.cycleBudget < 0 ? 0 : battle.cycleBudget;
 }
 
-void RunAutomaticallyDisplayOn() {
-    while (!BattleOver() && !platform::KeyWaiting())
-        RunCycle();
+bool BattleOver(const Battle& battle) {
+    return battle.queues[0].count <= 0 || battle.queues[1].count <= 0 || battle.cyclesLeft <= 0;
 }
 
-}  // namespace
-
-int TaskLimit() {
-    if (settings.maxTasks > MaxTaskEntries) return MaxTaskEntries;
-    return settings.maxTasks < 0 ? 0 : settings.maxTasks;
+Outcome ScoreBattle(Battle& battle) {
+    if (!BattleOver(battle) || battle.cyclesLeft == ScoredMark) return Outcome::NotScored;
+    battle.cyclesLeft = ScoredMark;
+    const bool alive1 = battle.queues[0].count > 0;
+    const bool alive2 = battle.queues[1].count > 0;
+    if (alive1 && alive2) return Outcome::Tie;
+    if (alive1) return Outcome::Warrior1;
+    if (alive2) return Outcome::Warrior2;
+    return Outcome::NoSurvivor;
 }
 
-bool BattleOver() {
-    return !BothAlive() || cyclesLeft <= 0;
-}
-
-void RunCycle() {
-    --cyclesLeft;
-    ++cyclesExecuted;
-    const int16_t coreSize = static_cast<int16_t>(settings.coreSize);
-    const int16_t taskLimit = static_cast<int16_t>(TaskLimit());
-    if (settings.displayOn) {
-        ExecuteCycle<Trace::Display>(taskLimit, coreSize);
-        DrawCycleStatus();
-    } else {
-        ExecuteCycle<Trace::Off>(taskLimit, coreSize);
-        if (cyclesLeft % CountersEvery == 0 && everyThousandCycles != nullptr) {
-            everyThousandCycles();
-        }
-    }
-}
-
-void ScoreBattle() {
-    if (!BattleOver() || cyclesLeft == ScoredMark) return;
-    cyclesLeft = ScoredMark;
-    if (battlesLeft == 0 && settings.beepAtEnd == 1) Beep(300, 100);
-    const bool alive1 = taskQueues[0].count > 0;
-    const bool alive2 = taskQueues[1].count > 0;
-    if (alive1 && alive2) {
-        ++battleTally.ties;
-    } else {
-        if (alive1) ++battleTally.wins1;
-        if (alive2) ++battleTally.wins2;
-    }
-    if (settings.displayOn) DrawBattleEnd();
-}
-
-void RunBattle() {
-    breakpoint = -1;
-    // A negative budget is over at once like 0; starting from it as it stands would let a budget
-    // of exactly ScoredMark pass for a battle already scored, and it would never count.
-    cyclesLeft = settings.cycleBudget < 0 ? 0 : settings.cycleBudget;
-    if (battlesLeft > 0) {
-        if (settings.displayOn) {
-            RunAutomaticallyDisplayOn();
-        } else {
-            RunAutomaticallyDisplayOff();
-        }
-        --battlesLeft;
-        ScoreBattle();
-        if (platform::KeyWaiting()) {
-            tui::GetKey();
-            battlesLeft = 0;
-        }
-    } else {
-        SteppingMode();  // the stepping mode's own file provides it
+void CountOutcome(BattleTally& tally, Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Warrior1:
+            ++tally.wins1;
+            break;
+        case Outcome::Warrior2:
+            ++tally.wins2;
+            break;
+        case Outcome::Tie:
+            ++tally.ties;
+            break;
+        case Outcome::NotScored:
+        case Outcome::NoSurvivor:
+            break;
     }
 }
 

@@ -1,16 +1,71 @@
 #pragma once
-// The battle driver: runs one prepared battle to its end, decides its outcome and keeps the tally
-// of a series.
+// A battle as a value: its core, both task queues, its parameters, its random generator and where
+// it stands. The engine's functions work on the battle they are given, so that battles can run
+// side by side on threads; nothing here knows of a screen or a keyboard.
 #include <cstdint>
+
+#include "platform/random.h"
+#include "sim/core.h"
 
 namespace sim {
 
 // Cycles the running battle may still execute; ScoredMark once the battle has been scored.
-extern int32_t cyclesLeft;
 constexpr int32_t ScoredMark = -10;
 
-// Battles of the current series still to run, the running one included; 0 or less: no series.
-extern int16_t battlesLeft;
+// What the last step of one warrior touched, for the display's core map; -1: nothing.
+struct AccessMarks {
+    int16_t decrementA;  // cell whose B-field the A operand's predecrement lowered
+    int16_t decrementB;  // cell whose B-field the B operand's predecrement lowered
+    int16_t written;     // cell written by MOV, ADD, SUB or DJN
+    int16_t readA;       // A target read by CMP or SLT
+    int16_t readB;       // B target read by JMZ, JMN, CMP or SLT
+    uint16_t taskDied;   // 1 when the step executed DAT
+};
+constexpr AccessMarks NoMarks = {-1, -1, -1, -1, -1, 0};
+
+// Warrior indexes are 0 (warrior 1) and 1 (warrior 2) everywhere in the engine.
+struct Battle {
+    CoreCell core[CoreCapacity];
+    TaskQueue queues[2];
+
+    // Parameters, set by ConfigureBattle.
+    int32_t coreSize = 8000;      // 1 .. CoreCapacity
+    int32_t taskLimit = 800;      // 0 .. MaxTaskEntries, as the queues use it
+    int32_t cycleBudget = 80000;  // cycles of one battle; 0 or less: over at once
+    int16_t loadAddress[2] = {-1, -1};  // negative: random; reduced below coreSize by placing
+
+    platform::RandomGenerator random;  // the random placements
+
+    int16_t position[2] = {0, 0};  // where PrepareBattle put each warrior
+    int32_t cyclesLeft = 0;        // ScoredMark once scored
+    AccessMarks marks = NoMarks;   // of the last step, kept only by the tracing engine
+    int64_t cyclesExecuted = 0;    // by this battle value so far, for throughput figures
+};
+
+// maxTasks as the engine uses it: at most the queue's capacity, and no task added below 1.
+int TaskLimit(int32_t maxTasks);
+
+// The numbers of a battle; maxTasks is clamped as TaskLimit does.
+void ConfigureBattle(Battle& battle, int32_t coreSize, int32_t maxTasks, int32_t cycleBudget,
+                     int16_t loadAddress1, int16_t loadAddress2);
+
+// The prepared battle's cycle budget starts to run. A negative budget is over at once like 0.
+void StartBattle(Battle& battle);
+
+// A warrior has no task left, or the cycle budget is spent.
+bool BattleOver(const Battle& battle);
+
+// How a battle ended, as ScoreBattle reports it.
+enum class Outcome : uint8_t {
+    NotScored,   // still running, or scored already
+    Warrior1,    // only warrior 1 has tasks left
+    Warrior2,    // only warrior 2 has tasks left
+    Tie,         // both still have tasks: the cycles ran out
+    NoSurvivor,  // both lost their last task in the same cycle: counted nowhere
+};
+
+// Scores the battle once it is over, exactly once: later calls give NotScored.
+Outcome ScoreBattle(Battle& battle);
 
 // Counts modulo 256, as the tally line always has.
 struct BattleTally {
@@ -18,29 +73,13 @@ struct BattleTally {
     uint8_t wins2;
     uint8_t ties;  // battles that ran out of cycles
 };
-extern BattleTally battleTally;
 
-// Called with the display off whenever cyclesLeft has come down to a multiple of 1000, the only
-// cycles at which the counter line changes; nullptr: nothing to show (headless runs).
-extern void (*everyThousandCycles)();
+void CountOutcome(BattleTally& tally, Outcome outcome);
 
-// Cycles executed by this process so far, for throughput figures.
-extern int64_t cyclesExecuted;
-
-// A warrior has no task left, or the cycle budget is spent.
-bool BattleOver();
-
-// One cycle: the budget goes down by one, both warriors step, the indicators follow.
-void RunCycle();
-
-// Scores the battle once it is over, exactly once; safe to call any number of times.
-void ScoreBattle();
-
-// Runs the battle that PrepareBattle has just set up: in a series automatically until it is over
-// or a key is pressed (the key ends the series), otherwise in the stepping mode.
-void RunBattle();
-
-// maxTasks as the engine uses it: at most the queue's capacity, and no task added below 1.
-int TaskLimit();
+// A series of battles as the interactive program runs it.
+struct Series {
+    BattleTally tally = {0, 0, 0};
+    int16_t battlesLeft = 0;  // the running one included; 0 or less: no series
+};
 
 }  // namespace sim

@@ -2,10 +2,7 @@
 
 namespace sim {
 
-CoreCell core[CoreCapacity];
-TaskQueue taskQueues[2];
-
-void ClearCore() {
+void ClearCore(CoreCell (&core)[CoreCapacity]) {
     for (CoreCell& cell : core)
         cell = CoreCell{0, 0, 0};
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The circular core that both warriors share, and one task queue per warrior. Both live for the
-// whole program, are reset by every battle and never allocate.
+// The cells of the circular core that both warriors share, and the task queue of one warrior. A
+// battle (sim/battle.h) owns one core and two queues; they are reset by every battle and never
+// allocate.
 //
 // Invariant: every field of every cell and every task address lies in 0 .. M - 1 (M the core
 // size), so a sum of two of them is below 20000 and one comparison reduces it.
@@ -21,8 +22,6 @@ static_assert(sizeof(CoreCell) == 8 && offsetof(CoreCell, a) == 2 && offsetof(Co
 // The bits of `code`, `a` and `b` in a cell read as one little-endian word; the rest is padding.
 constexpr uint64_t CellFieldsMask = 0x0000FFFFFFFF00FFull;
 
-extern CoreCell core[CoreCapacity];
-
 // Entry 0 heads the free stack through its `next`; entries 1 .. MaxTaskEntries hold tasks. The
 // live tasks form a ring in execution order; freed entries are reused last in, first out.
 constexpr int MaxTaskEntries = 9001;
@@ -40,11 +39,8 @@ struct TaskQueue {
     int16_t count;    // live tasks
 };
 
-// Warrior 1's queue is taskQueues[0].
-extern TaskQueue taskQueues[2];
-
 // Sets every core cell (all 10000, whatever the core size) to DAT 0, 0.
-void ClearCore();
+void ClearCore(CoreCell (&core)[CoreCapacity]);
 
 // One task in entry 1 (its address is the loader's to set), every other entry free.
 void ResetQueue(TaskQueue& queue);

@@ -1,8 +1,9 @@
 #pragma once
 // One battle cycle: warrior 1's instruction step, then warrior 2's. The innermost loop of the
 // simulator, so every instruction byte has its own handler, specialised at compile time for its
-// opcode and both modes (ORDER OP: the switch in Execute follows redcode::Opcode), and the tracing
-// the display needs is compiled in only where the display runs.
+// opcode and both modes (ORDER OP: the switch in FastStep follows redcode::Opcode). What a step
+// touched is kept only for a tracer that wants it, and the tracer's drawing is compiled in only
+// where the display instantiates the engine with it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,32 +11,27 @@
 #include <utility>
 
 #include "asm/redcode.h"
-#include "platform/keyboard.h"
+#include "sim/battle.h"
 #include "sim/core.h"
-#include "sim/display_hooks.h"
 
 namespace sim {
 
-// What the last step of one warrior touched, for the display's core map; -1: nothing.
-struct AccessMarks {
-    int16_t decrementA;  // cell whose B-field the A operand's predecrement lowered
-    int16_t decrementB;  // cell whose B-field the B operand's predecrement lowered
-    int16_t written;     // cell written by MOV, ADD, SUB or DJN
-    int16_t readA;       // A target read by CMP or SLT
-    int16_t readB;       // B target read by JMZ, JMN, CMP or SLT
-    uint16_t taskDied;   // 1 when the step executed DAT
+// Tracers: what the engine tells about each step. `keepsMarks`: the battle's `marks` are kept;
+// Step(battle, w, pc) runs after each step of warrior w, which executed the instruction at pc.
+struct NoTrace {
+    static constexpr bool keepsMarks = false;
+    void Step(const Battle&, int, int16_t) {}
 };
-
-extern AccessMarks accessMarks;
-
-// Off: the display-off battle, no tracing at all (the marks are only ever drawn). Marks: the
-// marks are kept but nothing is drawn. Display: marks kept and each step drawn (DrawStep).
-enum class Trace { Off, Marks, Display };
+struct MarksTrace {
+    static constexpr bool keepsMarks = true;
+    void Step(const Battle&, int, int16_t) {}
+};
 
 // Exit status after "Unknown command this is probably a bug"; the headless run makes it 1.
 extern int unknownCommandExitStatus;
 
-// A task reached an opcode number above 10: says so and ends the program.
+// A task reached an opcode number above 10: says so and ends the program (once, whichever thread
+// gets there first).
 [[noreturn]] void UnknownCommand();
 
 namespace detail {
@@ -55,12 +51,12 @@ inline Word Lower(Word x, Word coreSize) {
 // A copy of a cell is taken as one machine word (see CoreCell), so that it is one load and one
 // store, and a store the next step reads back comes forward whole.
 using CellWord = uint64_t;
-inline CellWord Load(Word address) {
+inline CellWord Load(const CoreCell* core, Word address) {
     CellWord word;
     std::memcpy(&word, &core[address], sizeof word);
     return word;
 }
-inline void Store(Word address, CellWord word) {
+inline void Store(CoreCell* core, Word address, CellWord word) {
     std::memcpy(&core[address], &word, sizeof word);
 }
 inline Word CodeOf(CellWord w) {
@@ -75,10 +71,10 @@ inline Word BOf(CellWord w) {
 inline bool SameCell(CellWord x, CellWord y) {
     return ((x ^ y) & CellFieldsMask) == 0;
 }
-inline void SetB(Word address, Word b) {
+inline void SetB(CoreCell* core, Word address, Word b) {
     core[address].b = static_cast<int16_t>(b);
 }
-inline void SetA(Word address, Word a) {
+inline void SetA(CoreCell* core, Word address, Word a) {
     core[address].a = static_cast<int16_t>(a);
 }
 
@@ -89,31 +85,33 @@ struct Operand {
 
 // `irCurrent`: nothing has written the instruction's cell since it was fetched (only the A
 // operand's predecrement can), so the copy in hand serves for an immediate operand.
-template <int mode, bool irCurrent, Trace trace>
-inline Operand Evaluate(Word pc, CellWord ir, Word field, Word coreSize, int16_t& decrementMark) {
+template <int mode, bool irCurrent, bool marks>
+inline Operand Evaluate(CoreCell* core, Word pc, CellWord ir, Word field, Word coreSize,
+                        int16_t& decrementMark) {
     if constexpr (mode == redcode::Immediate) {
-        return {pc, irCurrent ? ir : Load(pc)};
+        return {pc, irCurrent ? ir : Load(core, pc)};
     } else if constexpr (mode == redcode::Direct) {
         const Word pointer = Wrap(pc + field, coreSize);
-        return {pointer, Load(pointer)};
+        return {pointer, Load(core, pointer)};
     } else {
         const Word m = Wrap(pc + field, coreSize);
         Word intermediate = static_cast<uint16_t>(core[m].b);
         if constexpr (mode == redcode::Predecrement) {
             intermediate = Lower(intermediate, coreSize);
-            SetB(m, intermediate);
-            if constexpr (trace != Trace::Off) decrementMark = static_cast<int16_t>(m);
+            SetB(core, m, intermediate);
+            if constexpr (marks) decrementMark = static_cast<int16_t>(m);
         }
         const Word pointer = Wrap(m + intermediate, coreSize);
-        return {pointer, Load(pointer)};
+        return {pointer, Load(core, pointer)};
     }
 }
 
 // The step of task t at address pc, already advanced: `successor` is the task that runs next
 // (the queue's current task, which the caller may keep in a register instead of the queue), `ir`
 // the cell at pc as fetched. Leaves the address the task goes on at in its entry.
-template <uint8_t code, Trace trace>
-[[gnu::always_inline]] inline void Step(TaskQueue& queue, Word t, Word pc, CellWord ir,
+template <uint8_t code, bool marks>
+[[gnu::always_inline]] inline void Step(CoreCell* core, AccessMarks& accessMarks,
+                                        TaskQueue& queue, Word t, Word pc, CellWord ir,
                                         Word successor, Word coreSize, int taskLimit) {
     constexpr int opcode = redcode::CodeOpcode(code);
     constexpr int aMode = redcode::CodeAMode(code);
@@ -121,37 +119,37 @@ template <uint8_t code, Trace trace>
     constexpr bool aImmediate = aMode == redcode::Immediate;
 
     const Operand a =
-        Evaluate<aMode, true, trace>(pc, ir, AOf(ir), coreSize, accessMarks.decrementA);
-    const Operand b = Evaluate<bMode, aMode != redcode::Predecrement, trace>(
-        pc, ir, BOf(ir), coreSize, accessMarks.decrementB);
+        Evaluate<aMode, true, marks>(core, pc, ir, AOf(ir), coreSize, accessMarks.decrementA);
+    const Operand b = Evaluate<bMode, aMode != redcode::Predecrement, marks>(
+        core, pc, ir, BOf(ir), coreSize, accessMarks.decrementB);
     const Word aValue = aImmediate ? AOf(a.cell) : BOf(a.cell);
     const Word bValue = BOf(b.cell);
 
     const Word next = Wrap(pc + 1, coreSize);
     Word address = next;
     [[maybe_unused]] auto mark = [](int16_t& field, Word cell) {
-        if constexpr (trace != Trace::Off) field = static_cast<int16_t>(cell);
+        if constexpr (marks) field = static_cast<int16_t>(cell);
     };
     [[maybe_unused]] auto jump = [&address](Word target) { address = target; };
 
     if constexpr (opcode == redcode::DAT) {
         RemoveTask(queue, static_cast<int16_t>(t), static_cast<int16_t>(successor));
-        if constexpr (trace != Trace::Off) accessMarks.taskDied = 1;
+        if constexpr (marks) accessMarks.taskDied = 1;
     } else if constexpr (opcode == redcode::MOV) {
         if constexpr (aImmediate) {
-            SetB(b.pointer, aValue);
+            SetB(core, b.pointer, aValue);
         } else {
-            Store(b.pointer, a.cell);
+            Store(core, b.pointer, a.cell);
         }
         mark(accessMarks.written, b.pointer);
     } else if constexpr (opcode == redcode::ADD) {
-        SetB(b.pointer, Wrap(aValue + bValue, coreSize));
-        if constexpr (!aImmediate) SetA(b.pointer, Wrap(AOf(a.cell) + AOf(b.cell), coreSize));
+        SetB(core, b.pointer, Wrap(aValue + bValue, coreSize));
+        if constexpr (!aImmediate) SetA(core, b.pointer, Wrap(AOf(a.cell) + AOf(b.cell), coreSize));
         mark(accessMarks.written, b.pointer);
     } else if constexpr (opcode == redcode::SUB) {
-        SetB(b.pointer, Wrap(bValue + coreSize - aValue, coreSize));
+        SetB(core, b.pointer, Wrap(bValue + coreSize - aValue, coreSize));
         if constexpr (!aImmediate) {
-            SetA(b.pointer, Wrap(AOf(b.cell) + coreSize - AOf(a.cell), coreSize));
+            SetA(core, b.pointer, Wrap(AOf(b.cell) + coreSize - AOf(a.cell), coreSize));
         }
         mark(accessMarks.written, b.pointer);
     } else if constexpr (opcode == redcode::JMP) {
@@ -163,7 +161,7 @@ template <uint8_t code, Trace trace>
         if (bValue != 0) jump(a.pointer);
         mark(accessMarks.readB, b.pointer);
     } else if constexpr (opcode == redcode::DJN) {
-        SetB(b.pointer, Lower(bValue, coreSize));
+        SetB(core, b.pointer, Lower(bValue, coreSize));
         if (bValue != 1) jump(a.pointer);
         mark(accessMarks.written, b.pointer);
     } else if constexpr (opcode == redcode::CMP) {
@@ -184,30 +182,31 @@ template <uint8_t code, Trace trace>
 
 // The handler of one instruction byte for the stepwise run; queue.current is already the
 // successor.
-template <uint8_t code, Trace trace>
-void Execute(TaskQueue& queue, Word t, Word pc, Word coreSize, int taskLimit) {
-    Step<code, trace>(queue, t, pc, Load(pc), static_cast<uint16_t>(queue.current), coreSize,
-                      taskLimit);
+template <uint8_t code, bool marks>
+void Execute(Battle& battle, TaskQueue& queue, Word t, Word pc) {
+    Step<code, marks>(battle.core, battle.marks, queue, t, pc, Load(battle.core, pc),
+                      static_cast<uint16_t>(queue.current), static_cast<uint16_t>(battle.coreSize),
+                      battle.taskLimit);
 }
 
-[[noreturn]] inline void ExecuteUnknown(TaskQueue&, Word, Word, Word, int) {
+[[noreturn]] inline void ExecuteUnknown(Battle&, TaskQueue&, Word, Word) {
     UnknownCommand();
 }
 
-using Handler = void (*)(TaskQueue&, Word, Word, Word, int);
+using Handler = void (*)(Battle&, TaskQueue&, Word, Word);
 
-template <Trace trace, size_t... codes>
+template <bool marks, size_t... codes>
 constexpr std::array<Handler, 256> MakeHandlers(std::index_sequence<codes...>) {
     return {{(redcode::CodeOpcode(codes) < redcode::OpcodeCount
-                  ? &Execute<static_cast<uint8_t>(codes), trace>
+                  ? &Execute<static_cast<uint8_t>(codes), marks>
                   : &ExecuteUnknown)...}};
 }
 
-template <Trace trace>
+template <bool marks>
 inline constexpr std::array<Handler, 256> handlers =
-    MakeHandlers<trace>(std::make_index_sequence<256>{});
+    MakeHandlers<marks>(std::make_index_sequence<256>{});
 
-// One step of a warrior as ExecuteStep<Trace::Off>, with the handler's body inlined here through
+// One step of a warrior as ExecuteStep<NoTrace>, with the handler's body inlined here through
 // a switch over the instruction byte instead of called through the table, so that the loop's
 // state stays in registers across it and no call saves and restores it. Exact by construction:
 // every case is the same Step the table's handler runs, and the cell word fetched for the
@@ -219,18 +218,20 @@ inline constexpr std::array<Handler, 256> handlers =
 // The task's address is read back from its entry each step, also for a lone task: keeping it in a
 // register as well costs more registers than the loop has, and the load comes forward from the
 // store of the task's previous step without holding up anything but the next fetch.
-[[gnu::always_inline]] inline void FastStep(TaskQueue& queue, Word& current, Word coreSize,
+[[gnu::always_inline]] inline void FastStep(CoreCell* core, AccessMarks& unusedMarks,
+                                            TaskQueue& queue, Word& current, Word coreSize,
                                             int taskLimit, int32_t cycle, int32_t& end) {
     const Word t = current;
     const Word pc = static_cast<uint16_t>(queue.entries[t].address);
     const Word successor = static_cast<uint16_t>(queue.entries[t].next);
-    const CellWord ir = Load(pc);
+    const CellWord ir = Load(core, pc);
 #define KORVEX_STEP_CASE(c)                                                          \
     case (c):                                                                        \
         if constexpr (redcode::CodeOpcode(c) >= redcode::OpcodeCount) {              \
             UnknownCommand();                                                        \
         } else {                                                                     \
-            Step<(c), Trace::Off>(queue, t, pc, ir, successor, coreSize, taskLimit); \
+            Step<(c), false>(core, unusedMarks, queue, t, pc, ir, successor, coreSize,  \
+                             taskLimit);                                              \
             if constexpr (redcode::CodeOpcode(c) == redcode::DAT) {                  \
                 if (queue.count == 0) end = cycle + 1;                               \
             }                                                                        \
@@ -270,48 +271,81 @@ inline constexpr std::array<Handler, 256> handlers =
 }  // namespace detail
 
 // One instruction step of warrior w (0 or 1).
-template <Trace trace>
-inline void ExecuteStep(int w, int taskLimit, detail::Word coreSize) {
-    TaskQueue& queue = taskQueues[w];
-    if constexpr (trace != Trace::Off) accessMarks = AccessMarks{-1, -1, -1, -1, -1, 0};
+template <class Tracer>
+inline void ExecuteStep(Battle& battle, int w, Tracer& tracer) {
+    TaskQueue& queue = battle.queues[w];
+    if constexpr (Tracer::keepsMarks) battle.marks = NoMarks;
     const detail::Word t = static_cast<uint16_t>(queue.current);
     const detail::Word pc = static_cast<uint16_t>(queue.entries[t].address);
     queue.current = queue.entries[t].next;
-    detail::handlers<trace>[core[pc].code](queue, t, pc, coreSize, taskLimit);
-    if constexpr (trace == Trace::Display) DrawStep(w, static_cast<int16_t>(pc));
+    detail::handlers<Tracer::keepsMarks>[battle.core[pc].code](battle, queue, t, pc);
+    tracer.Step(battle, w, static_cast<int16_t>(pc));
 }
 
 // One cycle. Both warriors must have a task; warrior 2 steps even when warrior 1's step has just
 // ended its last task.
-template <Trace trace>
-inline void ExecuteCycle(int16_t taskLimit, int16_t coreSize) {
-    ExecuteStep<trace>(0, taskLimit, static_cast<uint16_t>(coreSize));
-    ExecuteStep<trace>(1, taskLimit, static_cast<uint16_t>(coreSize));
+template <class Tracer>
+inline void ExecuteCycle(Battle& battle, Tracer& tracer) {
+    ExecuteStep(battle, 0, tracer);
+    ExecuteStep(battle, 1, tracer);
 }
 
-// The display-off automatic run: up to `cycles` cycles, each as ExecuteCycle<Trace::Off>, while
-// both warriors have a task and no key is waiting (asked before every cycle). Returns the cycles
-// it ran. Nothing the key test may run looks at the task queues, so their `current` fields are
-// written back only at the end; and the task counts are looked at only after a step that ended
-// the last task, the one way a count reaches 0.
-inline int32_t RunCycles(int32_t cycles, int16_t taskLimit, int16_t coreSize) {
-    const detail::Word size = static_cast<uint16_t>(coreSize);
-    const int limit = taskLimit;  // widened once, not in every SPL
-    TaskQueue& queue1 = taskQueues[0];
-    TaskQueue& queue2 = taskQueues[1];
+// One cycle of the running battle: the budget goes down by one and both warriors step.
+template <class Tracer>
+inline void RunCycle(Battle& battle, Tracer& tracer) {
+    --battle.cyclesLeft;
+    ++battle.cyclesExecuted;
+    ExecuteCycle(battle, tracer);
+}
+inline void RunCycle(Battle& battle) {
+    NoTrace none;
+    RunCycle(battle, none);
+}
+
+// The untraced automatic run: up to `cycles` cycles, each as ExecuteCycle<NoTrace>, while both
+// warriors have a task and `stop()` says no (asked before every cycle). Returns the cycles it ran.
+// Nothing `stop` may run looks at the battle, so the queues' `current` fields are written back only
+// at the end; and the task counts are looked at only after a step that ended the last task, the
+// one way a count reaches 0.
+template <class Stop>
+inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
+    const detail::Word size = static_cast<uint16_t>(battle.coreSize);
+    const int limit = battle.taskLimit;
+    CoreCell* const core = battle.core;
+    TaskQueue& queue1 = battle.queues[0];
+    TaskQueue& queue2 = battle.queues[1];
     if (queue1.count <= 0 || queue2.count <= 0) return 0;
     detail::Word current1 = static_cast<uint16_t>(queue1.current);
     detail::Word current2 = static_cast<uint16_t>(queue2.current);
     int32_t end = cycles;
     int32_t cycle = 0;
-    for (; cycle < end && !platform::KeyWaiting(); ++cycle) {
+    for (; cycle < end && !stop(); ++cycle) {
         // Warrior 2 steps even when warrior 1 has just lost its last task.
-        detail::FastStep(queue1, current1, size, limit, cycle, end);
-        detail::FastStep(queue2, current2, size, limit, cycle, end);
+        detail::FastStep(core, battle.marks, queue1, current1, size, limit, cycle, end);
+        detail::FastStep(core, battle.marks, queue2, current2, size, limit, cycle, end);
     }
     queue1.current = static_cast<int16_t>(current1);
     queue2.current = static_cast<int16_t>(current2);
     return cycle;
+}
+
+// The counters of the display-off run change only where cyclesLeft reaches a multiple of this.
+constexpr int32_t CountersEvery = 1000;
+
+// The display-off automatic run of the started battle until it is over or `stop()` says yes: the
+// cycles run in stretches that end where cyclesLeft reaches the next multiple of CountersEvery,
+// after each of which `everyThousand()` runs, so the hook costs nothing per cycle.
+template <class Stop, class Hook>
+inline void RunDisplayOff(Battle& battle, Stop&& stop, Hook&& everyThousand) {
+    int32_t left = battle.cyclesLeft;
+    while (left > 0) {
+        const int32_t stretchEnd = (left - 1) / CountersEvery * CountersEvery;
+        left -= RunCycles(battle, left - stretchEnd, stop);
+        battle.cyclesExecuted += battle.cyclesLeft - left;
+        battle.cyclesLeft = left;
+        if (left != stretchEnd) return;
+        everyThousand();
+    }
 }
 
 }  // namespace sim

@@ -6,56 +6,27 @@
 
 #include "asm/redcode.h"
 #include "platform/random.h"
-#include "sim/core.h"
-#include "sim/record_reader.h"
-#include "sim/settings.h"
-#include "sim/stepping.h"
-#include "sim/warrior_slot.h"
 
 namespace sim {
-
-int16_t warriorPosition[2] = {0, 0};
 
 namespace {
 
 constexpr int MinRandomDistance = 100;
 
-int ChoosePosition(int w, int coreSize) {
-    int a = settings.loadAddress[w];
-    if (a >= coreSize) {
-        a %= coreSize;
-        settings.loadAddress[w] = static_cast<int16_t>(a);
-    }
-    if (a >= 0) return a;
-    int p = platform::Random(coreSize - 1);
-    if (w == 1 && std::abs(warriorPosition[0] - p) < MinRandomDistance) {
-        p = platform::Random(coreSize - 1);
-    }
-    return p;
-}
-
 }  // namespace
 
-bool LoadWarrior(int w, int p, std::FILE* file, const std::string& fileName, std::string& error) {
-    const int coreSize = settings.coreSize;
+bool ReadWarriorImage(std::FILE* file, const std::string& fileName, WarriorImage& image,
+                      std::string& error) {
+    image.lines.clear();
     RecordReader reader{file, fileName};
     RecordLine line{};
     bool started = false;
-    int k = 0;
     for (;;) {
         const RecordStatus status = ReadRecordLine(reader, line, error);
         if (status == RecordStatus::Error) return false;
         if (status == RecordStatus::End) break;
-        if ((line.first & 0xFF) == redcode::ClosingMark) {
-            taskQueues[w].entries[1].address = ReduceIntoCore(p + line.second - 1, coreSize);
-            started = true;
-        } else {
-            CoreCell& cell = core[(p + k) % coreSize];
-            cell.code = static_cast<uint8_t>(line.first);
-            cell.a = ReduceIntoCore(line.second, coreSize);
-            cell.b = ReduceIntoCore(line.third, coreSize);
-        }
-        ++k;
+        if ((line.first & 0xFF) == redcode::ClosingMark) started = true;
+        image.lines.push_back(line);
     }
     if (!started) {
         error = fileName + " line " + std::to_string(reader.line + 1) +
@@ -65,24 +36,88 @@ bool LoadWarrior(int w, int p, std::FILE* file, const std::string& fileName, std
     return true;
 }
 
-bool PrepareBattle(std::string& error) {
-    ClearCore();
-    ResetQueue(taskQueues[0]);
-    ResetQueue(taskQueues[1]);
-    for (int w = 0; w < 2; ++w) {
-        const int p = ChoosePosition(w, settings.coreSize);
-        warriorPosition[w] = static_cast<int16_t>(p);
-        const std::string& fileName = warriorSlots[w].assembledName;
-        std::FILE* file = std::fopen(fileName.c_str(), "rb");
-        if (file == nullptr) {
-            error = fileName + ": cannot open: " + std::strerror(errno);
-            return false;
-        }
-        const bool loaded = LoadWarrior(w, p, file, fileName, error);
-        std::fclose(file);
-        if (!loaded) return false;
+bool ReadWarriorFile(const std::string& fileName, WarriorImage& image, std::string& error) {
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (file == nullptr) {
+        error = fileName + ": cannot open: " + std::strerror(errno);
+        return false;
     }
-    cursor = warriorPosition[0];
+    const bool read = ReadWarriorImage(file, fileName, image, error);
+    std::fclose(file);
+    return read;
+}
+
+bool ReadWarriorText(const std::string& text, const std::string& fileName, WarriorImage& image,
+                     std::string& error) {
+    // An empty buffer cannot be opened as a stream everywhere; it reads as an empty file.
+    static char nothing = '\0';
+    std::FILE* file = text.empty() ? fmemopen(&nothing, 0, "r")
+                                   : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    if (file == nullptr) {
+        error = fileName + ": cannot read: " + std::strerror(errno);
+        return false;
+    }
+    const bool read = ReadWarriorImage(file, fileName, image, error);
+    std::fclose(file);
+    return read;
+}
+
+void ClearBattle(Battle& battle) {
+    ClearCore(battle.core);
+    ResetQueue(battle.queues[0]);
+    ResetQueue(battle.queues[1]);
+}
+
+void PlaceWarrior(Battle& battle, int w) {
+    const int coreSize = battle.coreSize;
+    int a = battle.loadAddress[w];
+    if (a >= coreSize) {
+        a %= coreSize;
+        battle.loadAddress[w] = static_cast<int16_t>(a);
+    }
+    int p = a;
+    if (a < 0) {
+        p = platform::Random(battle.random, coreSize - 1);
+        if (w == 1 && std::abs(battle.position[0] - p) < MinRandomDistance) {
+            p = platform::Random(battle.random, coreSize - 1);
+        }
+    }
+    battle.position[w] = static_cast<int16_t>(p);
+}
+
+void LoadImage(Battle& battle, int w, const WarriorImage& image) {
+    const int coreSize = battle.coreSize;
+    const int p = battle.position[w];
+    int k = 0;
+    for (const RecordLine& line : image.lines) {
+        if ((line.first & 0xFF) == redcode::ClosingMark) {
+            battle.queues[w].entries[1].address = ReduceIntoCore(p + line.second - 1, coreSize);
+        } else {
+            CoreCell& cell = battle.core[(p + k) % coreSize];
+            cell.code = static_cast<uint8_t>(line.first);
+            cell.a = ReduceIntoCore(line.second, coreSize);
+            cell.b = ReduceIntoCore(line.third, coreSize);
+        }
+        ++k;
+    }
+}
+
+void PrepareBattle(Battle& battle, const WarriorImage& warrior1, const WarriorImage& warrior2) {
+    ClearBattle(battle);
+    PlaceWarrior(battle, 0);
+    LoadImage(battle, 0, warrior1);
+    PlaceWarrior(battle, 1);
+    LoadImage(battle, 1, warrior2);
+}
+
+bool PrepareBattleFromFiles(Battle& battle, const std::string (&fileNames)[2], std::string& error) {
+    ClearBattle(battle);
+    WarriorImage image;
+    for (int w = 0; w < 2; ++w) {
+        PlaceWarrior(battle, w);
+        if (!ReadWarriorFile(fileNames[w], image, error)) return false;
+        LoadImage(battle, w, image);
+    }
     return true;
 }
 

@@ -1,23 +1,48 @@
 #pragma once
 // Sets up a battle: empties the core, resets both task queues, chooses where each warrior goes
-// and copies its assembled warrior file into the core.
+// and copies its assembled image into the core.
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "sim/battle.h"
+#include "sim/record_reader.h"
 
 namespace sim {
 
-// The positions PrepareBattle chose for warrior 1 and warrior 2.
-extern int16_t warriorPosition[2];
+// An assembled warrior as its file holds it: the lines in file order, closing lines included, the
+// numbers as written (reduced into the core only when loaded, so one image serves any core size).
+struct WarriorImage {
+    std::vector<RecordLine> lines;
+};
 
-// Placement rules: a load address at or beyond the core size is reduced and written back into
-// settings.loadAddress; a negative one is drawn at random in 0 .. M - 2, warrior 2 once more if it
-// landed within 100 cells of warrior 1 (no wrap-around in that test). Returns false, with `error`
-// naming the file and the line, when an assembled file cannot be opened or read; then nothing may
-// run.
-bool PrepareBattle(std::string& error);
+// Reads an assembled warrior file. False, with `error` naming the file and the line, when it
+// cannot be opened or read or has no closing line.
+bool ReadWarriorFile(const std::string& fileName, WarriorImage& image, std::string& error);
+// The same from an open file, and from the text of a file held in memory.
+bool ReadWarriorImage(std::FILE* file, const std::string& fileName, WarriorImage& image,
+                      std::string& error);
+bool ReadWarriorText(const std::string& text, const std::string& fileName, WarriorImage& image,
+                     std::string& error);
 
-// Copies the assembled warrior in `file` to position p of the core and sets warrior w's task.
-bool LoadWarrior(int w, int p, std::FILE* file, const std::string& fileName, std::string& error);
+// The core cleared and both queues reset to one task each.
+void ClearBattle(Battle& battle);
+
+// Chooses warrior w's position and records it in battle.position[w]. A load address at or beyond
+// the core size is reduced and written back into battle.loadAddress; a negative one is drawn from
+// the battle's generator in 0 .. M - 2, warrior 2's once more if it landed within 100 cells of
+// warrior 1 (no wrap-around in that test).
+void PlaceWarrior(Battle& battle, int w);
+
+// Copies the image to warrior w's position and sets its task where the closing line says.
+void LoadImage(Battle& battle, int w, const WarriorImage& image);
+
+// A whole battle's set-up from two images read already.
+void PrepareBattle(Battle& battle, const WarriorImage& warrior1, const WarriorImage& warrior2);
+
+// The same, each assembled file read as its warrior is placed. False, with `error`, when a file
+// cannot be read; then nothing may run.
+bool PrepareBattleFromFiles(Battle& battle, const std::string (&fileNames)[2], std::string& error);
 
 }  // namespace sim

@@ -4,8 +4,8 @@
 #include "platform/keyboard.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/terminal/terminal.h"
-#include "sim/headless.h"
-#include "sim/menu.h"
+#include "sim/headless/headless.h"
+#include "sim/menu/menu.h"
 
 namespace {
 

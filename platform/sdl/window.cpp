@@ -9,7 +9,7 @@
 #include "platform/runtime_error.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/virtual/frame.h"
+#include "platform/png.h"
 
 namespace platform::sdl {
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "display_test_support.h"
-#include "sim/display_hooks.h"
 #include "sim/execute.h"
 #include "tests/graphics/graphics_test_support.h"
 

@@ -3,7 +3,7 @@
 
 #include "display_test_support.h"
 #include "platform/virtual/text.h"
-#include "sim/warrior_name.h"
+#include "sim/menu/warrior_name.h"
 
 namespace displaytest {
 namespace {

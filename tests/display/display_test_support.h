@@ -20,12 +20,11 @@
 #include "platform/virtual/mouse_beep.h"
 #include "sim/battle.h"
 #include "sim/core.h"
-#include "sim/display.h"
-#include "sim/display_hooks.h"
+#include "sim/display/display.h"
 #include "sim/loader.h"
-#include "sim/pace.h"
+#include "sim/display/pace.h"
 #include "sim/settings.h"
-#include "sim/stepping.h"
+#include "sim/display/stepping.h"
 #include "sim/warrior_slot.h"
 
 namespace displaytest {

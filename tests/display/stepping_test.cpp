@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "display_test_support.h"
-#include "sim/stepping_keys.h"
+#include "sim/display/stepping_keys.h"
 #include "tests/graphics/graphics_test_support.h"
 #include "tests/support/run_program.h"
 #include "tui/keys.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/png.h"
 #include "platform/virtual/frame.h"
 
 namespace graphicstest {

@@ -11,7 +11,7 @@
 #include "platform/virtual/frame.h"
 #include "platform/virtual/mouse_beep.h"
 #include "platform/virtual/text.h"
-#include "sim/menu.h"
+#include "sim/menu/menu.h"
 #include "tui/keys.h"
 
 namespace menutest {

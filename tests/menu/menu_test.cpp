@@ -1,6 +1,6 @@
 // The main menu end to end on the virtual screen: loading, running, series, the macro command,
 // the Execute command, the load addresses and the assembled files.
-#include "sim/menu.h"
+#include "sim/menu/menu.h"
 
 #include <gtest/gtest.h>
 

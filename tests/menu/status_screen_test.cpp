@@ -1,11 +1,11 @@
 // The status screen as a fresh start shows it, compared whole, and its warrior lines.
-#include "sim/status_screen.h"
+#include "sim/menu/status_screen.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/virtual/text.h"
 #include "sim/settings.h"
-#include "sim/warrior_name.h"
+#include "sim/menu/warrior_name.h"
 #include "sim/warrior_slot.h"
 #include "tests/menu/menu_fixture.h"
 

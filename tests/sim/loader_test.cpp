@@ -6,7 +6,7 @@
 
 #include "engine_fixture.h"
 #include "platform/random.h"
-#include "sim/stepping.h"
+#include "sim/display/stepping.h"
 #include "sim/warrior_slot.h"
 #include "tests/support/run_program.h"
 

@@ -3,7 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "sim/battle.h"
+
 namespace sim {
+
+// The interactive program's one battle and its series, which live as long as the program.
+struct Interactive {
+    Battle battle;
+    Series series;
+};
+extern Interactive interactive;
 
 // How the program gets a screen and a keyboard. The terminal front end takes over the terminal
 // (and opens the graphics window when a battle wants it) and gives both back at the end.

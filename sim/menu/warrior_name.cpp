@@ -1,4 +1,4 @@
-#include "sim/warrior_name.h"
+#include "sim/menu/warrior_name.h"
 
 #include "platform/directory.h"
 #include "sim/warrior_slot.h"

@@ -1,9 +1,9 @@
-#include "sim/assemble_command.h"
+#include "sim/headless/assemble_command.h"
 
 #include <cstdio>
 
 #include "asm/assembler.h"
-#include "sim/command_files.h"
+#include "sim/headless/command_files.h"
 
 namespace sim {
 
@@ -16,18 +16,12 @@ int RunAssembleCommand(const std::string& sourceName) {
     if (!CheckReadable(sourceName)) return 1;
 
     int16_t lineCount = 0;
-    assembler::ListingEnabled = false;
-    assembler::AssembleWarrior(sourceName, lineCount);
-    if (assembler::AssemblyOk) {
+    if (assembler::AssembleOrList(sourceName, lineCount)) {
         int count = assembler::RecordCount;
         std::printf("%s: %d instruction%s written to %s\n", sourceName.c_str(), count,
                     count == 1 ? "" : "s", assembler::OutputName.c_str());
         return 0;
     }
-    // As the interactive program does: the same assembly once more, with its listing.
-    assembler::ListingEnabled = true;
-    assembler::AssembleWarrior(sourceName, lineCount);
-    assembler::ListingEnabled = false;
     std::fflush(stdout);
     std::fprintf(stderr, "korvex: %s: assembly failed, see the listing\n", sourceName.c_str());
     return 1;

@@ -1,15 +1,15 @@
 // The stepping mode's loop: waits for a key or a click, carries out the command, draws its result.
-#include "sim/stepping.h"
+#include "sim/display/stepping.h"
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "sim/battle.h"
 #include "sim/core.h"
-#include "sim/display.h"
-#include "sim/pace.h"
-#include "sim/picture.h"
+#include "sim/display/display.h"
+#include "sim/display/pace.h"
+#include "sim/display/picture.h"
 #include "sim/settings.h"
-#include "sim/stepping_keys.h"
+#include "sim/display/stepping_keys.h"
 #include "tui/keys.h"
 #include "tui/mouse.h"
 
@@ -54,17 +54,17 @@ bool WaitForCommand(int16_t& x, int16_t& y) {
     return pressed;
 }
 
-bool AtBreakpoint() {
-    const TaskQueue& queue = taskQueues[0];
+bool AtBreakpoint(const Battle& battle) {
+    const TaskQueue& queue = battle.queues[0];
     return queue.entries[queue.current].address == breakpoint;
 }
 
-void RunToStop() {
+void RunToStop(Battle& battle) {
     RestartPace();
-    while (!BattleOver() && !platform::KeyWaiting() && !AtBreakpoint())
-        RunCycle();
+    while (!BattleOver(battle) && !platform::KeyWaiting() && !AtBreakpoint(battle))
+        RunDisplayedCycle(battle);
     if (platform::KeyWaiting()) tui::GetKey();
-    DrawWindows();
+    DrawWindows(battle);
 }
 
 void ClearMap() {
@@ -80,52 +80,52 @@ void SavePicture() {
     }
 }
 
-void SelectCell(int16_t x, int16_t y) {
-    const int a = ClickedCell(x, y, settings.coreSize);
+void SelectCell(const Battle& battle, int16_t x, int16_t y) {
+    const int a = ClickedCell(x, y, battle.coreSize);
     if (a < 0) {
         tui::Beep(50, 100);
         return;
     }
     cursor = static_cast<int16_t>(a);
-    DrawListing(cursor, 1, 3);
+    DrawListing(battle, cursor, 1, 3);
 }
 
 }  // namespace
 
-void SteppingMode() {
-    DrawWindows();
+void SteppingMode(Battle& battle, Series& series) {
+    DrawWindows(battle);
     for (;;) {
-        ScoreBattle();
+        ScoreAndShow(battle, series);
         int16_t x = 0, y = 0;
         if (WaitForCommand(x, y)) {
-            SelectCell(x, y);
+            SelectCell(battle, x, y);
             continue;
         }
-        const SteppingCommand command =
-            SteppingKey(CurrentState(), tui::GetKey(), cyclesLeft == ScoredMark, settings.coreSize);
+        const SteppingCommand command = SteppingKey(
+            CurrentState(), tui::GetKey(), battle.cyclesLeft == ScoredMark, battle.coreSize);
         Adopt(command.state);
         switch (command.action) {
             case SteppingAction::Leave:
-                battlesLeft = 0;
+                series.battlesLeft = 0;
                 return;
             case SteppingAction::Run:
-                RunToStop();
+                RunToStop(battle);
                 break;
             case SteppingAction::Step:
-                RunCycle();
-                DrawWindows();
+                RunDisplayedCycle(battle);
+                DrawWindows(battle);
                 break;
             case SteppingAction::ClearMap:
                 ClearMap();
                 break;
             case SteppingAction::RedrawWindows:
-                DrawWindows();
+                DrawWindows(battle);
                 break;
             case SteppingAction::RedrawLegend:
                 DrawMarkLegend();
                 break;
             case SteppingAction::CursorMoved:
-                DrawListing(cursor, 1, 3);
+                DrawListing(battle, cursor, 1, 3);
                 tui::MouseSetPos(static_cast<int16_t>(CellX(cursor) + 2),
                                  static_cast<int16_t>(CellY(cursor) + 2));
                 break;

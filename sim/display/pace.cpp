@@ -1,4 +1,4 @@
-#include "sim/pace.h"
+#include "sim/display/pace.h"
 
 #include <algorithm>
 #include <chrono>

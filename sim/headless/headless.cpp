@@ -1,12 +1,8 @@
-#include "sim/headless.h"
+#include "sim/headless/headless.h"
 
 #include <getopt.h>
-#include <poll.h>
+#include <pthread.h>
 #include <sched.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,22 +10,22 @@
 #include <chrono>
 #include <cinttypes>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/random.h"
-#include "platform/runtime_error.h"
-#include "sim/assemble_command.h"
 #include "sim/battle.h"
 #include "sim/execute.h"
-#include "sim/headless_warriors.h"
+#include "sim/headless/assemble_command.h"
+#include "sim/headless/warriors.h"
 #include "sim/loader.h"
 #include "sim/settings.h"
-#include "sim/warrior_slot.h"
 
 namespace sim {
 
@@ -37,7 +33,7 @@ namespace {
 
 constexpr int BadUsage = 2;
 constexpr int BadWarrior = 1;
-constexpr int MaxWorkers = 1024;
+constexpr int MaxThreads = 4096;
 
 const char* const usageText =
     "usage: korvex                      interactive program\n"
@@ -52,7 +48,7 @@ const char* const usageText =
     "  -p TASKS      task limit per warrior, 0 .. 9001 (default 800)\n"
     "  -F POS        A at 0 and B at POS in every battle (default: both at random)\n"
     "  --seed S      seed of the random placement, for reproducible runs\n"
-    "  -j THREADS    battles run side by side (default: the number of processors)\n"
+    "  -j THREADS    battles run side by side, 1 .. 4096 (default: the number of processors)\n"
     "  --help        this text\n"
     "A warrior may also be given as an assembled file (.rec).\n";
 
@@ -64,7 +60,7 @@ struct Options {
     int32_t fixedPosition = -1;  // -1: random placement
     bool seeded = false;
     uint64_t seed = 0;
-    int workers = 0;  // 0: one per processor
+    int threads = 0;  // 0: one per processor
     std::string warriors[2];
 };
 
@@ -139,15 +135,13 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
                 options.fixedPosition = static_cast<int32_t>(value);
                 break;
             case 'j':
-                if (!OptionValue("-j", optarg, 1, MaxWorkers, "a thread count of 1 .. 1024", value))
+                if (!OptionValue("-j", optarg, 1, MaxThreads, "a thread count of 1 .. 4096", value))
                     return Parse::Error;
-                options.workers = static_cast<int>(value);
+                options.threads = static_cast<int>(value);
                 break;
             case SeedOption: {
-                errno = 0;
-                char* end = nullptr;
-                const unsigned long long seed = std::strtoull(optarg, &end, 10);
-                if (errno != 0 || *end != '\0' || *optarg == '\0' || *optarg == '-') {
+                uint64_t seed = 0;
+                if (!platform::ParseSeed(optarg, seed)) {
                     UsageError(std::string("--seed needs a number of 0 .. 18446744073709551615, "
                                            "not '") +
                                optarg + "'");
@@ -175,47 +169,6 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
     options.warriors[0] = argv[optind];
     options.warriors[1] = argv[optind + 1];
     return Parse::Run;
-}
-
-// Outcome of one battle as it travels from a worker to the parent.
-enum Outcome : char { Wins1 = '1', Wins2 = '2', Tie = 't', NoWinner = 'n' };
-
-struct Tally {
-    int64_t wins1 = 0;
-    int64_t wins2 = 0;
-    int64_t ties = 0;
-    int64_t done = 0;
-
-    void Add(char outcome) {
-        ++done;
-        if (outcome == Wins1) ++wins1;
-        if (outcome == Wins2) ++wins2;
-        if (outcome == Tie) ++ties;
-    }
-};
-
-// One battle with its own generator, so that the result for a seed does not depend on which
-// worker runs it. Returns false (with the reason on standard error) when a warrior cannot load.
-bool RunOneBattle(uint64_t seed, int64_t battle, char& outcome) {
-    platform::SetRandomSeed(platform::DeriveSeed(seed, static_cast<uint64_t>(battle)));
-    std::string error;
-    if (!PrepareBattle(error)) {
-        std::fprintf(stderr, "korvex: %s\n", error.c_str());
-        return false;
-    }
-    const BattleTally before = battleTally;
-    battlesLeft = 1;
-    RunBattle();
-    if (battleTally.ties != before.ties) {
-        outcome = Tie;
-    } else if (battleTally.wins1 != before.wins1) {
-        outcome = Wins1;
-    } else if (battleTally.wins2 != before.wins2) {
-        outcome = Wins2;
-    } else {
-        outcome = NoWinner;
-    }
-    return true;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -248,131 +201,124 @@ struct Progress {
     }
 };
 
-bool RunInProcess(const Options& options, Tally& tally) {
-    Progress progress;
-    for (int64_t battle = 0; battle < options.rounds; ++battle) {
-        char outcome = NoWinner;
-        if (!RunOneBattle(options.seed, battle, outcome)) {
-            progress.Finish();
-            return false;
-        }
-        tally.Add(outcome);
-        if ((battle & 63) == 0) progress.Update(tally.done, options.rounds);
-    }
-    progress.Finish();
-    return true;
+// What the threads of a run share: the read-only warriors and settings, the counter they take
+// battle numbers from, and the tally they add to.
+struct Run {
+    const Options& options;
+    const WarriorImage (&images)[2];
+    std::atomic<int64_t> nextBattle{0};
+    std::atomic<int64_t> done{0};
+    std::atomic<int64_t> wins1{0};
+    std::atomic<int64_t> wins2{0};
+    std::atomic<int64_t> ties{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = 0;  // threads that have not ended yet, under `mutex`
+};
+
+// One battle with its own generator, so that the result for a seed does not depend on which
+// thread runs it.
+Outcome RunOneBattle(Battle& battle, const Run& run, int64_t number) {
+    platform::SetRandomSeed(battle.random,
+                            platform::DeriveSeed(run.options.seed, static_cast<uint64_t>(number)));
+    PrepareBattle(battle, run.images[0], run.images[1]);
+    StartBattle(battle);
+    RunDisplayOff(
+        battle, [] { return false; }, [] {});
+    return ScoreBattle(battle);
 }
 
-bool WriteAll(int fd, const char* bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-// The workers take battles one at a time from a counter they share, so that a worker slowed by
-// the rest of the machine takes fewer and none waits at the end for a slow one's fixed share.
-// Which worker runs a battle does not change its result (RunOneBattle seeds by the battle).
-std::atomic<int64_t>* SharedBattleCounter() {
-    static_assert(std::atomic<int64_t>::is_always_lock_free, "shared between processes");
-    void* page = mmap(nullptr, sizeof(std::atomic<int64_t>), PROT_READ | PROT_WRITE,
-                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED)
-        platform::RuntimeError(platform::HeapOverflow, "cannot start", "workers");
-    return new (page) std::atomic<int64_t>(0);
-}
-
-// A worker sends one outcome byte per battle, in batches so that the pipe costs nothing next to
-// the battles.
-[[noreturn]] void WorkerMain(const Options& options, std::atomic<int64_t>& nextBattle, int fd) {
-    char buffer[4096];
-    size_t used = 0;
-    auto lastSend = Clock::now();
+// Each thread takes battles one at a time from the shared counter, so that a thread slowed by the
+// rest of the machine takes fewer and none waits at the end for a slow one's fixed share.
+void* BattleThread(void* argument) {
+    Run& run = *static_cast<Run*>(argument);
+    const Options& options = run.options;
+    const auto battle = std::make_unique<Battle>();
+    ConfigureBattle(*battle, options.coreSize, options.maxTasks, options.cycleBudget,
+                    static_cast<int16_t>(options.fixedPosition < 0 ? -1 : 0),
+                    static_cast<int16_t>(options.fixedPosition));
+    int64_t wins1 = 0, wins2 = 0, ties = 0;
     for (;;) {
-        const int64_t battle = nextBattle.fetch_add(1, std::memory_order_relaxed);
-        if (battle >= options.rounds) break;
-        if (!RunOneBattle(options.seed, battle, buffer[used++])) _exit(BadWarrior);
-        const auto now = Clock::now();
-        if (used == sizeof buffer || now - lastSend > std::chrono::milliseconds(50)) {
-            if (!WriteAll(fd, buffer, used)) _exit(BadWarrior);
-            used = 0;
-            lastSend = now;
+        const int64_t number = run.nextBattle.fetch_add(1, std::memory_order_relaxed);
+        if (number >= options.rounds) break;
+        switch (RunOneBattle(*battle, run, number)) {
+            case Outcome::Warrior1:
+                ++wins1;
+                break;
+            case Outcome::Warrior2:
+                ++wins2;
+                break;
+            case Outcome::Tie:
+                ++ties;
+                break;
+            case Outcome::NotScored:
+            case Outcome::NoSurvivor:
+                break;
         }
+        run.done.fetch_add(1, std::memory_order_relaxed);
     }
-    if (!WriteAll(fd, buffer, used)) _exit(BadWarrior);
-    std::fflush(stdout);
-    _exit(0);
+    run.wins1.fetch_add(wins1);
+    run.wins2.fetch_add(wins2);
+    run.ties.fetch_add(ties);
+    const std::lock_guard<std::mutex> lock(run.mutex);
+    if (--run.running == 0) run.finished.notify_all();
+    return nullptr;
 }
 
-bool RunInWorkers(const Options& options, int workerCount, Tally& tally) {
-    std::atomic<int64_t>* nextBattle = SharedBattleCounter();
-    std::vector<pid_t> pids;
-    std::vector<pollfd> pipes;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    for (int w = 0; w < workerCount; ++w) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            platform::RuntimeError(platform::HeapOverflow, "cannot start", "workers");
-        const pid_t pid = fork();
-        if (pid < 0) platform::RuntimeError(platform::HeapOverflow, "cannot start", "workers");
-        if (pid == 0) {
-            close(fds[0]);
-            for (const pollfd& earlier : pipes)
-                close(earlier.fd);
-            WorkerMain(options, *nextBattle, fds[1]);
+// A small stack is enough for a battle thread (the battle itself is on the heap), so that
+// thousands of threads fit in the default limits.
+constexpr size_t ThreadStackBytes = 256 * 1024;
+
+// Runs every battle on `threadCount` threads; false (after a message) when none could start.
+bool RunBattles(Run& run, int threadCount) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, ThreadStackBytes);
+    std::vector<pthread_t> threads;
+    threads.reserve(static_cast<size_t>(threadCount));
+    int failure = 0;
+    for (int i = 0; i < threadCount; ++i) {
+        {
+            const std::lock_guard<std::mutex> lock(run.mutex);
+            ++run.running;
         }
-        close(fds[1]);
-        pids.push_back(pid);
-        pipes.push_back({fds[0], POLLIN, 0});
+        pthread_t thread;
+        failure = pthread_create(&thread, &attributes, BattleThread, &run);
+        if (failure != 0) {
+            const std::lock_guard<std::mutex> lock(run.mutex);
+            --run.running;
+            break;
+        }
+        threads.push_back(thread);
+    }
+    pthread_attr_destroy(&attributes);
+    if (threads.empty()) {
+        std::fprintf(stderr, "korvex: cannot start a thread: %s\n", std::strerror(failure));
+        return false;
+    }
+    if (failure != 0) {
+        std::fprintf(stderr, "korvex: %zu of %d threads started (%s); the run goes on with them\n",
+                     threads.size(), threadCount, std::strerror(failure));
     }
     Progress progress;
-    size_t open = pipes.size();
-    bool ok = true;
-    while (open > 0 && ok) {
-        if (poll(pipes.data(), pipes.size(), 200) < 0 && errno != EINTR) break;
-        for (size_t w = 0; w < pipes.size() && ok; ++w) {
-            pollfd& p = pipes[w];
-            if (p.fd < 0 || p.revents == 0) continue;
-            char buffer[4096];
-            const ssize_t got = read(p.fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got > 0) {
-                for (ssize_t i = 0; i < got; ++i)
-                    tally.Add(buffer[i]);
-                continue;
-            }
-            close(p.fd);
-            p.fd = -1;
-            --open;
-            int status = 0;
-            while (waitpid(pids[w], &status, 0) < 0 && errno == EINTR) {
-            }
-            pids[w] = 0;
-            ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    {
+        std::unique_lock<std::mutex> lock(run.mutex);
+        while (run.running > 0) {
+            run.finished.wait_for(lock, std::chrono::milliseconds(100));
+            progress.Update(run.done.load(std::memory_order_relaxed), run.options.rounds);
         }
-        progress.Update(tally.done, options.rounds);
     }
+    for (pthread_t thread : threads)
+        pthread_join(thread, nullptr);
     progress.Finish();
-    // A worker that failed (its reason is on standard error already) ends the run.
-    for (size_t w = 0; w < pids.size(); ++w) {
-        if (pids[w] == 0) continue;
-        if (!ok) kill(pids[w], SIGTERM);
-        if (pipes[w].fd >= 0) close(pipes[w].fd);
-        int status = 0;
-        while (waitpid(pids[w], &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
-    }
-    munmap(nextBattle, sizeof *nextBattle);
-    return ok && tally.done == options.rounds;
+    return true;
 }
+
+struct Tally {
+    int64_t wins1;
+    int64_t wins2;
+    int64_t ties;
+};
 
 }  // namespace
 
@@ -390,35 +336,21 @@ int RunHeadless(int argc, char** argv) {
             break;
     }
 
-    settings.coreSize = options.coreSize;
-    settings.cycleBudget = options.cycleBudget;
-    settings.maxTasks = options.maxTasks;
-    settings.displayOn = false;
-    settings.beepAtEnd = 0;
-    settings.loadAddress[0] = static_cast<int16_t>(options.fixedPosition < 0 ? -1 : 0);
-    settings.loadAddress[1] = static_cast<int16_t>(options.fixedPosition);
     unknownCommandExitStatus = BadWarrior;
     if (!options.seeded) {
         options.seed = static_cast<uint64_t>(Clock::now().time_since_epoch().count()) ^
                        (static_cast<uint64_t>(getpid()) << 32);
     }
 
-    const int prepared = PrepareHeadlessWarriors(options.warriors);
+    WarriorImage images[2];
+    const int prepared = PrepareHeadlessWarriors(options.warriors, images);
     if (prepared != 0) return prepared;
 
-    // One battle's worth of loading up front, so that a bad file stops the run before it starts.
-    std::string error;
-    if (!PrepareBattle(error)) {
-        std::fprintf(stderr, "korvex: %s\n", error.c_str());
-        return BadWarrior;
-    }
-
-    int workerCount = options.workers > 0 ? options.workers : ProcessorCount();
-    if (workerCount > options.rounds) workerCount = static_cast<int>(options.rounds);
-    Tally tally;
-    const bool ok =
-        workerCount <= 1 ? RunInProcess(options, tally) : RunInWorkers(options, workerCount, tally);
-    if (!ok) return BadWarrior;
+    int64_t threadCount = options.threads > 0 ? options.threads : ProcessorCount();
+    if (threadCount > options.rounds) threadCount = options.rounds;
+    Run run{options, images};
+    if (threadCount > 0 && !RunBattles(run, static_cast<int>(threadCount))) return BadWarrior;
+    const Tally tally = {run.wins1.load(), run.wins2.load(), run.ties.load()};
     std::printf("Results: %" PRId64 " %" PRId64 " %" PRId64 "\n", tally.wins1, tally.wins2,
                 tally.ties);
     return 0;

@@ -5,10 +5,10 @@
 #include "asm/redcode.h"
 #include "platform/graphics.h"
 #include "sim/core.h"
-#include "sim/display.h"
-#include "sim/display_text.h"
+#include "sim/display/display.h"
+#include "sim/display/display_text.h"
 #include "sim/settings.h"
-#include "sim/stepping.h"
+#include "sim/display/stepping.h"
 #include "tui/keys.h"
 
 namespace sim {
@@ -49,8 +49,9 @@ std::string FieldText(int16_t v, int coreSize) {
 
 }  // namespace
 
-std::string ListingText(int16_t address, int coreSize) {
-    const CoreCell& cell = core[address];
+std::string ListingText(const Battle& battle, int16_t address) {
+    const int coreSize = battle.coreSize;
+    const CoreCell& cell = battle.core[address];
     const uint8_t opcode = redcode::CodeOpcode(cell.code);
     std::string text = std::to_string(address);
     tui::PadRight(text, 4);
@@ -65,10 +66,10 @@ std::string ListingText(int16_t address, int coreSize) {
     return text;
 }
 
-void DrawListing(int16_t centre, int w, int n) {
+void DrawListing(const Battle& battle, int16_t centre, int w, int n) {
     if (!settings.displayOn) return;
-    const TaskQueue& queue = taskQueues[w - 1];
-    const int coreSize = settings.coreSize;
+    const TaskQueue& queue = battle.queues[w - 1];
+    const int coreSize = battle.coreSize;
     const int c = centre == -1 ? queue.entries[queue.current].address : centre;
     const uint8_t highlight = static_cast<uint8_t>(settings.warriorColor[w - 1] & 15);
     for (int i = 0; i < WindowLines; ++i) {
@@ -77,12 +78,12 @@ void DrawListing(int16_t centre, int w, int n) {
         if (a == c) background = highlight;
         if (a == breakpoint) background = platform::Blue;
         DrawLine(WindowX(n), static_cast<int16_t>(ListingTop + LineSpacing * i), background,
-                 ListingText(static_cast<int16_t>(a), coreSize));
+                 ListingText(battle, static_cast<int16_t>(a)));
     }
 }
 
-void DrawTaskList(int w, int n) {
-    const TaskQueue& queue = taskQueues[w - 1];
+void DrawTaskList(const Battle& battle, int w, int n) {
+    const TaskQueue& queue = battle.queues[w - 1];
     const int16_t x = WindowX(n);
     auto line = [x](int j, const std::string& text) {
         DrawLine(x, static_cast<int16_t>(TaskListZero + LineSpacing * j), platform::Black, text);
@@ -110,14 +111,14 @@ void DrawTaskList(int w, int n) {
         line(j, "");
 }
 
-void DrawWindows() {
-    DrawListing(-1, 1, 1);
+void DrawWindows(const Battle& battle) {
+    DrawListing(battle, -1, 1, 1);
     if (showTaskList) {
-        DrawTaskList(1, 2);
+        DrawTaskList(battle, 1, 2);
     } else {
-        DrawListing(-1, 2, 2);
+        DrawListing(battle, -1, 2, 2);
     }
-    DrawListing(cursor, 1, 3);
+    DrawListing(battle, cursor, 1, 3);
 }
 
 }  // namespace sim

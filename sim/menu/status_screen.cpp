@@ -3,9 +3,10 @@
 
 #include "platform/screen.h"
 #include "sim/battle.h"
+#include "sim/menu/menu.h"
 #include "sim/settings.h"
-#include "sim/status_screen.h"
-#include "sim/warrior_name.h"
+#include "sim/menu/status_screen.h"
+#include "sim/menu/warrior_name.h"
 #include "sim/warrior_slot.h"
 #include "tui/keys.h"
 #include "tui/menus.h"
@@ -68,9 +69,9 @@ void ShowSettingsScreen() {
                             Right(slot.lineCount, 4) + " lines");
     }
     platform::WriteLine();
-    platform::WriteText(std::string(Indent) + "Result     : " + std::to_string(battleTally.wins1) +
-                        "  " + std::to_string(battleTally.wins2) + "  " +
-                        std::to_string(battleTally.ties) + "  ");
+    platform::WriteText(std::string(Indent) + "Result     : " + std::to_string(interactive.series.tally.wins1) +
+                        "  " + std::to_string(interactive.series.tally.wins2) + "  " +
+                        std::to_string(interactive.series.tally.ties) + "  ");
     tui::DrawFrame(10, 13, 70, 16, 1);
 }
 

@@ -9,9 +9,9 @@
 #include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/screen.h"
-#include "sim/menu.h"
+#include "sim/menu/menu.h"
 #include "sim/settings.h"
-#include "sim/status_screen.h"
+#include "sim/menu/status_screen.h"
 #include "sim/warrior_slot.h"
 #include "tui/keys.h"
 #include "tui/menus.h"
@@ -78,15 +78,9 @@ void SelectWarrior(int k) {
     const std::string redName = parts.dir + parts.name + ".red";
     if (parts.ext != ".red" && !RunMacroCommand(slot, redName)) return;
     slot.assembledName = parts.dir + parts.name + ".rec";
-    slot.status = Ready;
-    assembler::ListingEnabled = false;
-    assembler::AssembleWarrior(redName, slot.lineCount);
-    if (assembler::AssemblyOk) return;
-    slot.status = AssemblyError;
-    platform::HideGraphicsWindow();
-    assembler::ListingEnabled = true;
-    assembler::AssembleWarrior(redName, slot.lineCount);
-    assembler::ListingEnabled = false;
+    const bool assembled = assembler::AssembleOrList(redName, slot.lineCount, nullptr,
+                                                     platform::HideGraphicsWindow);
+    slot.status = assembled ? Ready : AssemblyError;
 }
 
 }  // namespace sim

@@ -1,5 +1,5 @@
 // The fixed parts of the battle screen and the drawings the engine asks for while a battle runs.
-#include "sim/display.h"
+#include "sim/display/display.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,12 +9,12 @@
 #include "platform/screen.h"
 #include "sim/battle.h"
 #include "sim/core.h"
-#include "sim/display_hooks.h"
-#include "sim/display_text.h"
+#include "sim/display/display_text.h"
 #include "sim/execute.h"
-#include "sim/pace.h"
+#include "tui/mouse.h"
+#include "sim/display/stepping.h"
+#include "sim/display/pace.h"
 #include "sim/settings.h"
-#include "sim/warrior_name.h"
 #include "tui/keys.h"
 #include "tui/menus.h"
 
@@ -36,9 +36,9 @@ uint8_t WarriorColor(int w) {
     return static_cast<uint8_t>(settings.warriorColor[w] & 15);
 }
 
-void DrawTaskPixels() {
+void DrawTaskPixels(const Battle& battle) {
     for (int w = 0; w < 2; ++w) {
-        const int16_t n = taskQueues[w].count;
+        const int16_t n = battle.queues[w].count;
         platform::PutPixel(n, TaskBarRow[w], WarriorColor(w));
         platform::PutPixel(static_cast<int16_t>(n + 1), TaskBarRow[w], platform::Black);
     }
@@ -69,18 +69,17 @@ void TakePaceKeys() {
 }
 
 // The counters with the display off, every 1000 cycles.
-void PrintCounters() {
+void PrintCounters(const Battle& battle) {
     platform::GotoXY(25, tui::StatusRow - 2);
-    if (cyclesLeft % 1000 != 0) return;
+    if (battle.cyclesLeft % CountersEvery != 0) return;
     char line[40];
-    std::snprintf(line, sizeof line, "%6d %6d %6d", taskQueues[0].count, taskQueues[1].count,
-                  static_cast<int>(cyclesLeft));
+    std::snprintf(line, sizeof line, "%6d %6d %6d", battle.queues[0].count, battle.queues[1].count,
+                  static_cast<int>(battle.cyclesLeft));
     platform::WriteText(line);
 }
 
-std::string WindowTitle() {
-    return "korvex: " + tui::TrimRight(WarriorDisplayName(1)) + " vs " +
-           tui::TrimRight(WarriorDisplayName(2));
+std::string WindowTitle(const std::string (&names)[2]) {
+    return "korvex: " + tui::TrimRight(names[0]) + " vs " + tui::TrimRight(names[1]);
 }
 
 }  // namespace
@@ -89,26 +88,26 @@ int16_t MapFrameBottom() {
     return static_cast<int16_t>((settings.coreSize / CellsPerRow + 1) * 4 + MapTop);
 }
 
-bool InitBattleDisplay() {
+bool InitBattleDisplay(const Battle& battle, const BattleTally& tally,
+                       const std::string (&names)[2]) {
     if (!settings.displayOn) {
         platform::GotoXY(1, tui::StatusRow - 2);
         platform::WriteText("Task1 Task2 Cycles : ");
-        everyThousandCycles = PrintCounters;
         beforeFirstCycle = true;
         return true;
     }
-    platform::SetGraphicsTitle(WindowTitle());
+    platform::SetGraphicsTitle(WindowTitle(names));
     if (platform::InitGraph() != platform::GrOk) return false;
     platform::SetColor(platform::White);
     platform::Rectangle(3, 28, 605, MapFrameBottom());
     platform::SetTextJustify(platform::LeftText, platform::BottomText);
     for (int w = 0; w < 2; ++w) {
         platform::SetColor(WarriorColor(w));
-        platform::OutTextXY(w == 0 ? 3 : 130, TopTextY, WarriorDisplayName(w + 1));
+        platform::OutTextXY(w == 0 ? 3 : 130, TopTextY, names[w]);
     }
-    DrawTally();
+    DrawTally(tally);
     platform::SetColor(platform::White);
-    platform::Line(2, CycleLineRow, CycleLineX(settings.cycleBudget), CycleLineRow);
+    platform::Line(2, CycleLineRow, CycleLineX(battle.cycleBudget), CycleLineRow);
     platform::OutTextXY(10, 480, KeyHelp);
     DrawPace();
     RestartPace();
@@ -116,7 +115,8 @@ bool InitBattleDisplay() {
     return true;
 }
 
-void DrawStep(int w, int16_t pc) {
+void DrawStep(const Battle& battle, int w, int16_t pc) {
+    const AccessMarks& accessMarks = battle.marks;
     const uint8_t color = WarriorColor(w);
     auto mark = [color](int16_t cell) {
         if (cell >= 0) platform::PutPixel(CellX(cell) + 1, CellY(cell) + 1, color);
@@ -140,29 +140,29 @@ void DrawStep(int w, int16_t pc) {
     platform::PutPixel(x + 2, y + 1, outline);
 }
 
-void DrawCycleStatus() {
+void DrawCycleStatus(const Battle& battle) {
     const bool first = beforeFirstCycle;
     beforeFirstCycle = false;
     if (!settings.displayOn) {
-        if (!first) PrintCounters();
+        if (!first) PrintCounters(battle);
         return;
     }
-    DrawTaskPixels();
+    DrawTaskPixels(battle);
     if (!first) {
-        platform::PutPixel(CycleLineX(cyclesLeft), CycleLineRow, platform::Black);
+        platform::PutPixel(CycleLineX(battle.cyclesLeft), CycleLineRow, platform::Black);
         PaceCycle();
     }
     TakePaceKeys();
 }
 
-void DrawBattleEnd() {
+void DrawBattleEnd(const BattleTally& tally) {
     platform::PutPixel(0, TaskBarRow[0], platform::Black);
     platform::PutPixel(0, TaskBarRow[1], platform::Black);
-    DrawTally();
+    DrawTally(tally);
 }
 
-void DrawTally() {
-    const uint8_t counts[3] = {battleTally.wins1, battleTally.wins2, battleTally.ties};
+void DrawTally(const BattleTally& tally) {
+    const uint8_t counts[3] = {tally.wins1, tally.wins2, tally.ties};
     const uint8_t colors[3] = {WarriorColor(0), WarriorColor(1),
                                static_cast<uint8_t>(settings.tieColor & 15)};
     for (int k = 1; k <= 3; ++k) {
@@ -182,6 +182,55 @@ void DrawMarkLegend() {
     if (settings.markWrites == 1) platform::OutTextXY(530, 480, "wri");
     if (settings.markDecrements == 1) platform::OutTextXY(560, 480, "inc");
     if (settings.markReads == 1) platform::OutTextXY(590, 480, "rea");
+}
+
+void RunDisplayedCycle(Battle& battle) {
+    if (settings.displayOn) {
+        DisplayTrace screen;
+        RunCycle(battle, screen);
+        DrawCycleStatus(battle);
+    } else {
+        RunCycle(battle);
+        if (battle.cyclesLeft % CountersEvery == 0) PrintCounters(battle);
+    }
+}
+
+void ScoreAndShow(Battle& battle, Series& series) {
+    const Outcome outcome = ScoreBattle(battle);
+    if (outcome == Outcome::NotScored) return;
+    if (series.battlesLeft == 0 && settings.beepAtEnd == 1) tui::Beep(300, 100);
+    CountOutcome(series.tally, outcome);
+    if (settings.displayOn) DrawBattleEnd(series.tally);
+}
+
+namespace {
+
+void RunAutomatically(Battle& battle) {
+    if (settings.displayOn) {
+        while (!BattleOver(battle) && !platform::KeyWaiting())
+            RunDisplayedCycle(battle);
+    } else {
+        RunDisplayOff(
+            battle, [] { return platform::KeyWaiting(); }, [&battle] { PrintCounters(battle); });
+    }
+}
+
+}  // namespace
+
+void RunBattle(Battle& battle, Series& series) {
+    breakpoint = -1;
+    StartBattle(battle);
+    if (series.battlesLeft > 0) {
+        RunAutomatically(battle);
+        --series.battlesLeft;
+        ScoreAndShow(battle, series);
+        if (platform::KeyWaiting()) {
+            tui::GetKey();
+            series.battlesLeft = 0;
+        }
+    } else {
+        SteppingMode(battle, series);
+    }
 }
 
 }  // namespace sim

@@ -1,6 +1,6 @@
-#include "sim/stepping_keys.h"
+#include "sim/display/stepping_keys.h"
 
-#include "sim/display.h"
+#include "sim/display/display.h"
 #include "tui/keys.h"
 
 namespace sim {

@@ -1,4 +1,4 @@
-#include "sim/picture.h"
+#include "sim/display/picture.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/virtual/frame.h"
+#include "platform/png.h"
 
 namespace sim {
 

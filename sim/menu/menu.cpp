@@ -1,5 +1,5 @@
 // The interactive program: start-up, the main loop and the menu commands.
-#include "sim/menu.h"
+#include "sim/menu/menu.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,11 +13,12 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "sim/battle.h"
-#include "sim/display.h"
-#include "sim/display_hooks.h"
+#include "sim/display/display.h"
+#include "sim/display/stepping.h"
 #include "sim/loader.h"
+#include "sim/menu/status_screen.h"
+#include "sim/menu/warrior_name.h"
 #include "sim/settings.h"
-#include "sim/status_screen.h"
 #include "sim/warrior_slot.h"
 #include "tui/keys.h"
 #include "tui/menus.h"
@@ -26,6 +27,8 @@
 #include "tui/windows.h"
 
 namespace sim {
+
+Interactive interactive;
 
 namespace {
 
@@ -38,13 +41,17 @@ void ListOnScreen(std::string_view text) {
 void EndListingLine() {
     platform::WriteLine();
 }
-const assembler::ListingSink screenListing = {ListOnScreen, EndListingLine};
+// The listing of an assembly that failed stays until a key is pressed.
+void PauseAfterError() {
+    if (platform::KeyboardIsInteractive()) tui::GetKey();
+}
+const assembler::ListingSink screenListing = {ListOnScreen, EndListingLine, PauseAfterError};
 
 // Something for the status line once the menu first shows (the settings file was missing).
 std::string startNotice;
 
 void ClearTally() {
-    battleTally = {0, 0, 0};
+    interactive.series.tally = {0, 0, 0};
 }
 
 void WaitForKey() {
@@ -86,38 +93,55 @@ bool BothReady() {
     return true;
 }
 
+// The battle's set-up from the settings and the assembled files: the placements it reduced go
+// back into the settings, and the stepping mode's cursor starts on warrior 1.
+bool PrepareInteractiveBattle(std::string& error) {
+    Battle& battle = interactive.battle;
+    ConfigureBattle(battle, settings.coreSize, settings.maxTasks, settings.cycleBudget,
+                    settings.loadAddress[0], settings.loadAddress[1]);
+    const std::string files[2] = {warriorSlots[0].assembledName, warriorSlots[1].assembledName};
+    const bool prepared = PrepareBattleFromFiles(battle, files, error);
+    settings.loadAddress[0] = battle.loadAddress[0];
+    settings.loadAddress[1] = battle.loadAddress[1];
+    if (prepared) cursor = battle.position[0];
+    return prepared;
+}
+
 void Run() {
     for (int k = 1; k <= 2; ++k)
         if (warriorSlots[k - 1].sourceName.empty()) SelectWarrior(k);
     if (!BothReady()) return;
+    Battle& battle = interactive.battle;
+    Series& series = interactive.series;
     std::string error;
-    if (!PrepareBattle(error)) {
-        battlesLeft = 0;
+    if (!PrepareInteractiveBattle(error)) {
+        series.battlesLeft = 0;
         tui::ShowStatus(error);
         WaitForKey();
         return;
     }
+    const std::string names[2] = {WarriorDisplayName(1), WarriorDisplayName(2)};
     std::string status = "working..";
-    if (!InitBattleDisplay()) {
+    if (!InitBattleDisplay(battle, series.tally, names)) {
         // Without a graphics screen the battle runs with the counters on the text screen.
         settings.displayOn = false;
         const std::string why = platform::GraphicsError();
         status = "No graphics" + (why.empty() ? "" : " (" + why + ")") +
                  ": display switched off   " + status;
-        InitBattleDisplay();
+        InitBattleDisplay(battle, series.tally, names);
     }
-    DrawCycleStatus();
+    DrawCycleStatus(battle);
     if (!settings.displayOn) {
         // A number of battles below 0 would reach the stepping mode without a graphics screen.
-        if (battlesLeft <= 0) battlesLeft = 1;
+        if (series.battlesLeft <= 0) series.battlesLeft = 1;
         tui::ShowStatus(status);
     }
-    RunBattle();
+    RunBattle(battle, series);
 }
 
 // The command of one pass: Run while a series goes on and no key waits, else the menu's key.
 uint8_t NextCommand() {
-    if (battlesLeft > 0 && !platform::KeyWaiting()) return 'r';
+    if (interactive.series.battlesLeft > 0 && !platform::KeyWaiting()) return 'r';
     platform::HideGraphicsWindow();
     if (!startNotice.empty()) {
         tui::ShowStatus(startNotice);
@@ -159,7 +183,7 @@ void MainLoop() {
                 settings.displayOn = !settings.displayOn;
                 break;
             case 'a':
-                battlesLeft =
+                interactive.series.battlesLeft =
                     static_cast<int16_t>(tui::AskNumber("Number of battles ( 1-50 ) : ", 0));
                 break;
             case 'c':
@@ -186,22 +210,21 @@ void MainLoop() {
 
 // KORVEX_SEED fixes the placements of a session, so that a series can be replayed.
 bool SeedRandom() {
+    platform::RandomGenerator& generator = interactive.battle.random;
     const char* text = std::getenv("KORVEX_SEED");
     if (text == nullptr || *text == '\0') {
-        platform::Randomize();
+        platform::Randomize(generator);
         return true;
     }
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long seed = std::strtoull(text, &end, 10);
-    if (errno != 0 || *end != '\0' || *text == '-' || *text == '+') {
+    uint64_t seed = 0;
+    if (!platform::ParseSeed(text, seed)) {
         std::fprintf(stderr,
                      "korvex: KORVEX_SEED must be a number of 0 .. 18446744073709551615, not "
                      "'%s'\n",
                      text);
         return false;
     }
-    platform::SetRandomSeed(seed);
+    platform::SetRandomSeed(generator, seed);
     return true;
 }
 
@@ -268,7 +291,7 @@ int RunInteractive(const Frontend* frontend) {
     tui::InsertMode = true;
     ClearTally();
     settings.displayOn = true;
-    battlesLeft = 0;
+    interactive.series.battlesLeft = 0;
     settings.loadAddress[0] = settings.loadAddress[1] = -1;
     assembler::SetListingSink(&screenListing);
 
@@ -276,7 +299,6 @@ int RunInteractive(const Frontend* frontend) {
 
     DeleteAssembledFiles();
     assembler::SetListingSink(nullptr);
-    everyThousandCycles = nullptr;
     if (platform::GraphicsActive()) platform::CloseGraph();
     platform::ShutdownGraphics();
     if (frontend != nullptr) frontend->stop();

@@ -1,4 +1,4 @@
-#include "sim/command_files.h"
+#include "sim/headless/command_files.h"
 
 #include <sys/stat.h>
 
