@@ -5,17 +5,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "asm/assembler.h"
+#include "platform/keyboard.h"
 #include "platform/random.h"
 #include "sim/battle.h"
+#include "sim/execute.h"
 #include "sim/loader.h"
-#include "sim/settings.h"
-#include "sim/warrior_slot.h"
 
 namespace {
 
@@ -65,51 +66,46 @@ std::vector<std::string> Examples() {
     return files;
 }
 
-void UseDefaults() {
-    sim::settings = sim::Settings{};
-    sim::settings.displayOn = false;
-}
-
-// Runs one battle and returns the instruction steps it executed.
-int64_t Battle() {
+// The battle of the interactive program's series with the display off: the assembled files read
+// as the battle is prepared, a key looked for before every cycle. Returns the instruction steps
+// it executed.
+int64_t RunBattle(sim::Battle& battle, const std::string& file1, const std::string& file2) {
     std::string error;
-    if (!sim::PrepareBattle(error)) {
+    const std::string files[2] = {file1, file2};
+    if (!sim::PrepareBattleFromFiles(battle, files, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }
-    const int64_t before = sim::cyclesExecuted;
-    sim::battlesLeft = 1;
-    sim::RunBattle();
-    return 2 * (sim::cyclesExecuted - before);
+    const int64_t before = battle.cyclesExecuted;
+    sim::StartBattle(battle);
+    sim::RunDisplayOff(
+        battle, [] { return platform::KeyWaiting(); }, [] {});
+    sim::ScoreBattle(battle);
+    return 2 * (battle.cyclesExecuted - before);
 }
 
 void BM_TwoImps(benchmark::State& state) {
-    UseDefaults();
-    sim::warriorSlots[0].assembledName = WriteWarrior(Folder(), imp);
-    sim::warriorSlots[1].assembledName = sim::warriorSlots[0].assembledName;
-    sim::settings.loadAddress[0] = 0;
-    sim::settings.loadAddress[1] = 4000;
+    const auto battle = std::make_unique<sim::Battle>();
+    sim::ConfigureBattle(*battle, 8000, 800, 80000, 0, 4000);
+    const std::string file = WriteWarrior(Folder(), imp);
     int64_t steps = 0;
     for (auto _ : state)
-        steps += Battle();
+        steps += RunBattle(*battle, file, file);
     state.counters["steps/s"] =
         benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TwoImps)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_MixedField(benchmark::State& state) {
-    UseDefaults();
+    const auto battle = std::make_unique<sim::Battle>();
+    sim::ConfigureBattle(*battle, 8000, 800, 80000, -1, -1);
     const std::vector<std::string> files = Examples();
-    platform::SetRandomSeed(1);
+    platform::SetRandomSeed(battle->random, 1);
     int64_t steps = 0;
     for (auto _ : state) {
-        for (size_t i = 0; i < files.size(); ++i) {
-            for (size_t j = 0; j < files.size(); ++j) {
-                sim::warriorSlots[0].assembledName = files[i];
-                sim::warriorSlots[1].assembledName = files[j];
-                steps += Battle();
-            }
-        }
+        for (size_t i = 0; i < files.size(); ++i)
+            for (size_t j = 0; j < files.size(); ++j)
+                steps += RunBattle(*battle, files[i], files[j]);
     }
     state.counters["steps/s"] =
         benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);

@@ -68,7 +68,8 @@ void TakePaceKeys() {
     }
 }
 
-// The counters with the display off, every 1000 cycles.
+}  // namespace
+
 void PrintCounters(const Battle& battle) {
     platform::GotoXY(25, tui::StatusRow - 2);
     if (battle.cyclesLeft % CountersEvery != 0) return;
@@ -77,6 +78,8 @@ void PrintCounters(const Battle& battle) {
                   static_cast<int>(battle.cyclesLeft));
     platform::WriteText(line);
 }
+
+namespace {
 
 std::string WindowTitle(const std::string (&names)[2]) {
     return "korvex: " + tui::TrimRight(names[0]) + " vs " + tui::TrimRight(names[1]);

@@ -49,6 +49,8 @@ struct DisplayTrace {
 // After every cycle with the display on: the task-count bars and the cycle line. With the display
 // off, the counter line, which changes only when cyclesLeft is a multiple of 1000.
 void DrawCycleStatus(const Battle& battle);
+// With the display off: the counter line, when cyclesLeft is a multiple of 1000.
+void PrintCounters(const Battle& battle);
 // When a battle has been scored with the display on: the end-of-battle pixels and the tally.
 void DrawBattleEnd(const BattleTally& tally);
 

@@ -23,7 +23,7 @@ TEST(MapGeometry, CellsSitFourPixelsApartFromTheMapCorner) {
 }
 
 TEST_F(BattleScreen, FrameEnclosesTheMapOfTheCoreSize) {
-    ASSERT_TRUE(sim::InitBattleDisplay());
+    ASSERT_TRUE(displaytest::InitDisplay());
     EXPECT_EQ(sim::MapFrameBottom(), 246);
     for (int16_t x = 3; x <= 605; ++x) {
         ASSERT_EQ(platform::GetPixel(x, 28), platform::White) << x;
@@ -38,7 +38,7 @@ TEST_F(BattleScreen, FrameEnclosesTheMapOfTheCoreSize) {
         for (int16_t x = 4; x < 605; ++x)
             ASSERT_EQ(platform::GetPixel(x, y), platform::Black) << x << "," << y;
     sim::settings.coreSize = 10000;
-    ASSERT_TRUE(sim::InitBattleDisplay());
+    ASSERT_TRUE(displaytest::InitDisplay());
     EXPECT_EQ(sim::MapFrameBottom(), 298);
     EXPECT_EQ(platform::GetPixel(3, 298), platform::White);
     EXPECT_EQ(platform::GetPixel(3, 246), platform::White);
@@ -46,9 +46,9 @@ TEST_F(BattleScreen, FrameEnclosesTheMapOfTheCoreSize) {
 }
 
 TEST_F(BattleScreen, HeadingsTallyCycleLineAndKeyHelp) {
-    sim::battleTally = {3, 12, 255};
+    simtest::series.tally = {3, 12, 255};
     sim::settings.markReads = 1;
-    ASSERT_TRUE(sim::InitBattleDisplay());
+    ASSERT_TRUE(displaytest::InitDisplay());
     EXPECT_EQ(platform::VirtualGraphics().title, "korvex: imp.red vs dwarf.red");
     EXPECT_EQ(TextAt(3, 10, 15, platform::Green), "imp.red");
     EXPECT_EQ(TextAt(130, 10, 15, platform::Yellow), "dwarf.red");
@@ -67,10 +67,10 @@ TEST_F(BattleScreen, HeadingsTallyCycleLineAndKeyHelp) {
 }
 
 TEST_F(BattleScreen, TallyRedrawnOverTheOldNumbers) {
-    sim::battleTally = {188, 0, 0};
-    ASSERT_TRUE(sim::InitBattleDisplay());
-    sim::battleTally = {7, 1, 0};
-    sim::DrawTally();
+    simtest::series.tally = {188, 0, 0};
+    ASSERT_TRUE(displaytest::InitDisplay());
+    simtest::series.tally = {7, 1, 0};
+    sim::DrawTally(simtest::series.tally);
     EXPECT_EQ(TextAt(340, 10, 3, platform::Green), "7");
     for (int16_t x = 348; x < 364; ++x)
         for (int16_t y = 2; y < 10; ++y)
@@ -78,7 +78,7 @@ TEST_F(BattleScreen, TallyRedrawnOverTheOldNumbers) {
 }
 
 TEST_F(BattleScreen, LegendShowsTheSwitchesThatAreOn) {
-    ASSERT_TRUE(sim::InitBattleDisplay());
+    ASSERT_TRUE(displaytest::InitDisplay());
     struct Case {
         uint8_t writes, decrements, reads;
     };
@@ -96,10 +96,10 @@ TEST_F(BattleScreen, LegendShowsTheSwitchesThatAreOn) {
 
 TEST_F(BattleScreen, GraphicsThatCannotStartAreReported) {
     platform::UseVirtualGraphics(false);
-    EXPECT_FALSE(sim::InitBattleDisplay());
+    EXPECT_FALSE(displaytest::InitDisplay());
     EXPECT_FALSE(platform::GraphicsActive());
     sim::settings.displayOn = false;
-    EXPECT_TRUE(sim::InitBattleDisplay());
+    EXPECT_TRUE(displaytest::InitDisplay());
 }
 
 // Warrior 1 at 0: 'MOV 0, 1' then 'DAT'; warrior 2 at 150: 'ADD #1, <2' and 'CMP 1, 2'.
@@ -111,12 +111,12 @@ class StepDrawing : public BattleScreen {
         Place(2, 150,
               {Cell(redcode::ADD, redcode::Immediate, 1, redcode::Predecrement, 2),
                Cell(redcode::CMP, redcode::Direct, 1, redcode::Direct, 2)});
-        ASSERT_TRUE(sim::InitBattleDisplay());
-        sim::cyclesLeft = sim::settings.cycleBudget;
+        ASSERT_TRUE(displaytest::InitDisplay());
+        simtest::battle.cyclesLeft = sim::settings.cycleBudget;
     }
     static void Cycles(int n) {
         for (int i = 0; i < n; ++i)
-            sim::RunCycle();
+            sim::RunDisplayedCycle(simtest::battle);
     }
     // Rows 30 to 36 of the map from x = 4: cells 0 to 4 and 150 to 154.
     static std::string Map() { return Picture(4, 30, 21, 7); }
@@ -150,22 +150,22 @@ TEST_F(StepDrawing, MarksInTheWarriorsColour) {
 }
 
 TEST_F(StepDrawing, DatOutlineInTheNextColour) {
-    sim::core[0] = Dat();
-    sim::core[150] = Dat();
+    simtest::core[0] = Dat();
+    simtest::core[150] = Dat();
     Cycles(1);
     EXPECT_EQ(Picture(4, 30, 5, 7), Art(".333.", ".3.3.", ".333.", ".....",  //
                                         ".FFF.", ".F.F.", ".FFF."));
 }
 
 TEST_F(StepDrawing, TaskBarsAndCycleLineFollowTheCounts) {
-    sim::DrawCycleStatus();  // before the first cycle: the bars only
+    sim::DrawCycleStatus(simtest::battle);  // before the first cycle: the bars only
     EXPECT_EQ(Picture(0, 15, 4, 5), Art(".2..", "....", "....", "....", ".E.."));
     EXPECT_EQ(platform::GetPixel(535, 23), platform::White);
     // 'SPL 0' and 'JMP -1': two tasks after the first cycle, three after the third; warrior 2
     // dies on the DAT behind its CMP.
-    sim::core[0] = Cell(redcode::SPL, redcode::Direct, 0, redcode::Direct, 0);
-    sim::core[1] = Cell(redcode::JMP, redcode::Direct, -1 + 8000, redcode::Direct, 0);
-    sim::cyclesLeft = 452;
+    simtest::core[0] = Cell(redcode::SPL, redcode::Direct, 0, redcode::Direct, 0);
+    simtest::core[1] = Cell(redcode::JMP, redcode::Direct, -1 + 8000, redcode::Direct, 0);
+    simtest::battle.cyclesLeft = 452;
     Cycles(3);
     EXPECT_EQ(Picture(0, 15, 5, 5), Art(".222.", ".....", ".....", ".....", "E...."));
     // 449 cycles left: the pixels for 450 .. 749 went black, those below stay.
@@ -173,9 +173,9 @@ TEST_F(StepDrawing, TaskBarsAndCycleLineFollowTheCounts) {
 }
 
 TEST_F(StepDrawing, BattleEndBlanksTheZeroCountsAndRedrawsTheTally) {
-    sim::core[0] = Dat();
+    simtest::core[0] = Dat();
     Cycles(1);
-    sim::ScoreBattle();
+    sim::ScoreAndShow(simtest::battle, simtest::series);
     EXPECT_EQ(platform::GetPixel(0, 15), platform::Black);
     EXPECT_EQ(platform::GetPixel(1, 15), platform::Black);
     EXPECT_EQ(TextAt(380, 10, 3, platform::Yellow), "1");

@@ -19,37 +19,34 @@ class DisplayOff : public BattleScreen {
     }
     void TearDown() override {
         platform::StopVirtualText();
-        sim::everyThousandCycles = nullptr;
         BattleScreen::TearDown();
     }
 };
 
 TEST_F(DisplayOff, HeadingThenCountersEveryThousandCycles) {
     sim::settings.cycleBudget = 2500;
-    ASSERT_TRUE(sim::InitBattleDisplay());
+    ASSERT_TRUE(displaytest::InitDisplay());
     EXPECT_FALSE(platform::GraphicsActive());
     EXPECT_EQ(platform::RowTextTrimmed(22), "Task1 Task2 Cycles :");
-    sim::DrawCycleStatus();  // before the first cycle: nothing, though cyclesLeft is 0
+    sim::DrawCycleStatus(simtest::battle);  // before the first cycle: nothing, though cyclesLeft is 0
     EXPECT_EQ(platform::RowTextTrimmed(22), "Task1 Task2 Cycles :");
-    sim::battlesLeft = 1;
-    sim::RunBattle();
+    simtest::series.battlesLeft = 1;
+    displaytest::RunBattle();
     EXPECT_EQ(platform::RowTextTrimmed(22),
               std::string("Task1 Task2 Cycles : ") + "   " + "     1      1      0");
-    EXPECT_EQ(sim::battleTally.ties, 1);
+    EXPECT_EQ(simtest::series.tally.ties, 1);
 }
 
 TEST_F(DisplayOff, EightyLinesOfCountersForAFullBattle) {
-    ASSERT_TRUE(sim::InitBattleDisplay());
-    static int prints;
-    static void (*print)();
-    prints = 0;
-    print = sim::everyThousandCycles;
-    sim::everyThousandCycles = [] {
-        ++prints;
-        print();
-    };
-    sim::battlesLeft = 1;
-    sim::RunBattle();
+    ASSERT_TRUE(displaytest::InitDisplay());
+    int prints = 0;
+    sim::StartBattle(simtest::battle);
+    sim::RunDisplayOff(
+        simtest::battle, [] { return false; },
+        [&prints] {
+            ++prints;
+            sim::PrintCounters(simtest::battle);
+        });
     EXPECT_EQ(prints, 80);
     EXPECT_EQ(platform::RowText(22).substr(24, 20), "     1      1      0");
 }
@@ -125,29 +122,29 @@ TEST_F(Pace, KeysAndTexts) {
 
 TEST_F(Pace, PacingChangesNothingThatIsExecuted) {
     auto battle = [](int level) {
-        sim::ClearCore();
-        sim::ResetQueue(sim::taskQueues[0]);
-        sim::ResetQueue(sim::taskQueues[1]);
+        sim::ClearCore(simtest::core);
+        sim::ResetQueue(simtest::taskQueues[0]);
+        sim::ResetQueue(simtest::taskQueues[1]);
         Place(1, 0, {Cell(redcode::SPL, redcode::Direct, 2, redcode::Direct, 0), Imp()});
         Place(2, 3000,
               {Cell(redcode::ADD, redcode::Immediate, 4, redcode::Direct, 3),
                Cell(redcode::MOV, redcode::Direct, 2, redcode::Indirect, 2),
                Cell(redcode::JMP, redcode::Direct, 7998, redcode::Direct, 0)});
         sim::SetPaceLevel(level);
-        sim::battlesLeft = 1;
-        EXPECT_TRUE(sim::InitBattleDisplay());
-        sim::DrawCycleStatus();
-        sim::RunBattle();
+        simtest::series.battlesLeft = 1;
+        EXPECT_TRUE(displaytest::InitDisplay());
+        sim::DrawCycleStatus(simtest::battle);
+        displaytest::RunBattle();
         const uint8_t* frame = platform::FramePixels();
         // Below the speed shown top right.
         return std::vector<uint8_t>(frame + 640 * 11, frame + 640 * 300);
     };
     sim::settings.cycleBudget = 3000;
     const std::vector<uint8_t> paced = battle(0);
-    const sim::BattleTally tally = sim::battleTally;
+    const sim::BattleTally tally = simtest::series.tally;
     EXPECT_GT(fakeClock.sleeps, 0);
     EXPECT_EQ(battle(sim::PaceUnlimited), paced);
-    EXPECT_EQ(sim::battleTally.wins1 + sim::battleTally.wins2 + sim::battleTally.ties,
+    EXPECT_EQ(simtest::series.tally.wins1 + simtest::series.tally.wins2 + simtest::series.tally.ties,
               2 * (tally.wins1 + tally.wins2 + tally.ties));
 }
 

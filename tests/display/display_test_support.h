@@ -25,7 +25,9 @@
 #include "sim/display/pace.h"
 #include "sim/settings.h"
 #include "sim/display/stepping.h"
+#include "sim/menu/warrior_name.h"
 #include "sim/warrior_slot.h"
+#include "tests/sim/engine_fixture.h"
 
 namespace displaytest {
 
@@ -61,7 +63,7 @@ inline void PushKeyBytes(uint8_t code) {
 
 inline void ReleaseNextAction() {
     ++scripted.waits;
-    scripted.cyclesAtWait.push_back(sim::cyclesLeft);
+    scripted.cyclesAtWait.push_back(simtest::battle.cyclesLeft);
     scripted.cursorAtWait.push_back(sim::cursor);
     if (scripted.onWait) scripted.onWait();
     if (scripted.actions.empty()) {
@@ -82,7 +84,7 @@ inline void ReleaseNextAction() {
 
 inline bool ScriptedKeyWaiting() {
     for (auto it = scripted.atCycle.begin(); it != scripted.atCycle.end();) {
-        if (sim::cyclesLeft == it->first) {
+        if (simtest::battle.cyclesLeft == it->first) {
             PushKeyBytes(it->second);
             it = scripted.atCycle.erase(it);
         } else {
@@ -167,9 +169,9 @@ inline sim::CoreCell Cell(uint8_t opcode, uint8_t aMode, int16_t a, uint8_t bMod
 inline void Place(int w, int16_t at, std::initializer_list<sim::CoreCell> cells) {
     int16_t a = at;
     for (const sim::CoreCell& cell : cells)
-        sim::core[a++ % sim::settings.coreSize] = cell;
-    sim::taskQueues[w - 1].entries[1].address = at;
-    sim::warriorPosition[w - 1] = at;
+        simtest::core[a++ % sim::settings.coreSize] = cell;
+    simtest::taskQueues[w - 1].entries[1].address = at;
+    simtest::battle.position[w - 1] = at;
     if (w == 1) sim::cursor = at;
 }
 
@@ -198,20 +200,38 @@ inline void FakeSleep(int64_t duration_us) {
 }
 inline const sim::PaceClock fakePaceClock = {FakeNow, FakeSleep};
 
+// The menu's road onto the battle screen for the test battle: its numbers from the settings,
+// the names from the warrior slots.
+inline bool InitDisplay() {
+    simtest::ConfigureFromSettings();
+    const std::string names[2] = {sim::WarriorDisplayName(1), sim::WarriorDisplayName(2)};
+    return sim::InitBattleDisplay(simtest::battle, simtest::series.tally, names);
+}
+// The test battle run as the menu runs it, with the settings of the moment.
+inline void RunBattle() {
+    simtest::ConfigureFromSettings();
+    sim::RunBattle(simtest::battle, simtest::series);
+}
+// The listing line of a cell of the test battle, in a core of coreSize cells.
+inline std::string ListingAt(int16_t address, int coreSize) {
+    simtest::battle.coreSize = coreSize;
+    return sim::ListingText(simtest::battle, address);
+}
+
 class BattleScreen : public ::testing::Test {
   protected:
     void SetUp() override {
         sim::settings = sim::Settings{};
         sim::warriorSlots[0] = {"/home/red/imp.red", "/home/red/imp.rec", 1, sim::Ready};
         sim::warriorSlots[1] = {"dwarf.red", "dwarf.rec", 4, sim::Ready};
-        sim::battleTally = {0, 0, 0};
-        sim::battlesLeft = 0;
-        sim::cyclesLeft = 0;
+        simtest::series.tally = {0, 0, 0};
+        simtest::series.battlesLeft = 0;
+        simtest::battle.cyclesLeft = 0;
         sim::showTaskList = false;
         sim::breakpoint = -1;
-        sim::ClearCore();
-        sim::ResetQueue(sim::taskQueues[0]);
-        sim::ResetQueue(sim::taskQueues[1]);
+        sim::ClearCore(simtest::core);
+        sim::ResetQueue(simtest::taskQueues[0]);
+        sim::ResetQueue(simtest::taskQueues[1]);
         fakeClock = FakeClock{};
         sim::UsePaceClock(&fakePaceClock);
         sim::SetPaceLevel(sim::PaceUnlimited);
@@ -232,9 +252,9 @@ class BattleScreen : public ::testing::Test {
 
     // The main loop's road into a battle: the screen, the first indicators, the battle.
     void Battle() {
-        ASSERT_TRUE(sim::InitBattleDisplay());
-        sim::DrawCycleStatus();
-        sim::RunBattle();
+        ASSERT_TRUE(displaytest::InitDisplay());
+        sim::DrawCycleStatus(simtest::battle);
+        displaytest::RunBattle();
     }
     // A stepping-mode battle that must have used every scripted action.
     void SteppedBattle() {

@@ -31,8 +31,8 @@ TEST(ListingText, FieldsModesAndWidths) {
         {8000, 5, {0xB0, 1, 2}, "5    ???  1       2"},
     };
     for (const Case& c : cases) {
-        sim::core[c.address] = c.cell;
-        EXPECT_EQ(sim::ListingText(c.address, c.coreSize), c.text);
+        simtest::core[c.address] = c.cell;
+        EXPECT_EQ(displaytest::ListingAt(c.address, c.coreSize), c.text);
     }
 }
 
@@ -41,18 +41,18 @@ class Listing : public BattleScreen {
     void SetUp() override {
         BattleScreen::SetUp();
         for (int16_t a = 0; a < 8000; ++a)
-            sim::core[a] = Cell(redcode::ADD, Immediate, a, Direct, 7999 - a);
-        Place(1, 2, {sim::core[2]});
-        Place(2, 4000, {sim::core[4000]});
-        ASSERT_TRUE(sim::InitBattleDisplay());
+            simtest::core[a] = Cell(redcode::ADD, Immediate, a, Direct, 7999 - a);
+        Place(1, 2, {simtest::core[2]});
+        Place(2, 4000, {simtest::core[4000]});
+        ASSERT_TRUE(displaytest::InitDisplay());
     }
 };
 
 TEST_F(Listing, FifteenLinesAroundTheCentreWrappingAtTheCoreEnd) {
-    sim::DrawListing(-1, 1, 1);
+    sim::DrawListing(simtest::battle, -1, 1, 1);
     const int16_t addresses[15] = {7997, 7998, 7999, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     for (int i = 0; i < 15; ++i) {
-        EXPECT_EQ(WindowLine(1, i), sim::ListingText(addresses[i], 8000)) << i;
+        EXPECT_EQ(WindowLine(1, i), displaytest::ListingAt(addresses[i], 8000)) << i;
         EXPECT_EQ(WindowBackground(1, i), i == 5 ? platform::Green : platform::Black) << i;
     }
     EXPECT_EQ(WindowLine(1, 5), "2    ADD #2       -3");
@@ -61,11 +61,11 @@ TEST_F(Listing, FifteenLinesAroundTheCentreWrappingAtTheCoreEnd) {
 
 TEST_F(Listing, BreakpointLineIsBlueEvenAtTheCentre) {
     sim::breakpoint = 4000;
-    sim::DrawListing(-1, 2, 2);
+    sim::DrawListing(simtest::battle, -1, 2, 2);
     EXPECT_EQ(WindowLine(2, 5), "4000 ADD #4000    3999");
     EXPECT_EQ(WindowBackground(2, 5), platform::Blue);
     sim::breakpoint = 4002;
-    sim::DrawListing(-1, 2, 2);
+    sim::DrawListing(simtest::battle, -1, 2, 2);
     EXPECT_EQ(WindowBackground(2, 5), platform::Yellow);
     EXPECT_EQ(WindowBackground(2, 7), platform::Blue);
     EXPECT_EQ(WindowBackground(2, 6), platform::Black);
@@ -73,7 +73,7 @@ TEST_F(Listing, BreakpointLineIsBlueEvenAtTheCentre) {
 
 TEST_F(Listing, WindowsShowBothWarriorsAndTheCursor) {
     sim::cursor = 7000;
-    sim::DrawWindows();
+    sim::DrawWindows(simtest::battle);
     EXPECT_EQ(WindowLine(1, 5).substr(0, 4), "2   ");
     EXPECT_EQ(WindowLine(2, 5).substr(0, 4), "4000");
     EXPECT_EQ(WindowBackground(2, 5), platform::Yellow);
@@ -83,13 +83,13 @@ TEST_F(Listing, WindowsShowBothWarriorsAndTheCursor) {
 
 TEST_F(Listing, NothingDrawnWithTheDisplayOff) {
     sim::settings.displayOn = false;
-    sim::DrawListing(-1, 1, 1);
+    sim::DrawListing(simtest::battle, -1, 1, 1);
     EXPECT_EQ(WindowLine(1, 5), "");
 }
 
 // Warrior 1 with `count` tasks at 100, 101, ... in execution order, the next one first.
 void GiveTasks(int count) {
-    sim::TaskQueue& queue = sim::taskQueues[0];
+    sim::TaskQueue& queue = simtest::taskQueues[0];
     sim::ResetQueue(queue);
     queue.entries[1].address = 100;
     int16_t t = 1;
@@ -118,7 +118,7 @@ TEST_F(Listing, TaskListShowsTheNextTenAndTheLastFive) {
     };
     for (const Case& c : cases) {
         GiveTasks(c.count);
-        sim::DrawTaskList(1, 2);
+        sim::DrawTaskList(simtest::battle, 1, 2);
         for (size_t i = 0; i < c.lines.size(); ++i) {
             const int j = static_cast<int>(i) - 5;
             EXPECT_EQ(TaskLine(j), c.lines[i]) << c.count << " tasks, line " << j;
@@ -135,7 +135,7 @@ TEST_F(Listing, TaskListShowsTheNextTenAndTheLastFive) {
 TEST_F(Listing, TaskListReplacesWarrior2sListingAfterF1) {
     GiveTasks(2);
     sim::showTaskList = true;
-    sim::DrawWindows();
+    sim::DrawWindows(simtest::battle);
     EXPECT_EQ(TaskLine(0), "1       100");
     EXPECT_EQ(TaskLine(1), "2       101");
     EXPECT_EQ(TaskLine(2), "");

@@ -21,10 +21,10 @@ void Check(bool ok) {
 
 void CheckInvariant(int coreSize) {
     for (int i = 0; i < coreSize; ++i) {
-        Check(sim::core[i].a >= 0 && sim::core[i].a < coreSize);
-        Check(sim::core[i].b >= 0 && sim::core[i].b < coreSize);
+        Check(simtest::core[i].a >= 0 && simtest::core[i].a < coreSize);
+        Check(simtest::core[i].b >= 0 && simtest::core[i].b < coreSize);
     }
-    for (const sim::TaskQueue& queue : sim::taskQueues) {
+    for (const sim::TaskQueue& queue : simtest::taskQueues) {
         Check(queue.count >= 0 && queue.count <= sim::MaxTaskEntries);
         int entry = queue.current;
         for (int i = 0; i < queue.count; ++i) {
@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim::settings = sim::Settings{};
     sim::settings.coreSize = coreSize;
     sim::ClearCore();
-    sim::ResetQueue(sim::taskQueues[0]);
-    sim::ResetQueue(sim::taskQueues[1]);
-    sim::taskQueues[0].entries[1].address = 0;
-    sim::taskQueues[1].entries[1].address = static_cast<int16_t>(coreSize / 2);
+    sim::ResetQueue(simtest::taskQueues[0]);
+    sim::ResetQueue(simtest::taskQueues[1]);
+    simtest::taskQueues[0].entries[1].address = 0;
+    simtest::taskQueues[1].entries[1].address = static_cast<int16_t>(coreSize / 2);
     std::string error;
     const bool loaded = sim::LoadWarrior(0, position, file, "fuzz.rec", error);
     std::fclose(file);
@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CheckInvariant(coreSize);
     for (int i = 0; i < coreSize; ++i) {
-        if (sim::core[i].code >> 4 > 10) return 0;  // would end the program, as it must
+        if (simtest::core[i].code >> 4 > 10) return 0;  // would end the program, as it must
     }
-    sim::RunCycles(300, static_cast<int16_t>(taskLimit), static_cast<int16_t>(coreSize));
+    simtest::RunCycles(300, static_cast<int16_t>(taskLimit), static_cast<int16_t>(coreSize));
     CheckInvariant(coreSize);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/virtual/text.h"
 #include "sim/battle.h"
+#include "sim/display/stepping.h"
 #include "sim/loader.h"
 #include "sim/settings.h"
 #include "sim/warrior_slot.h"
@@ -43,7 +44,7 @@ TEST_F(MenuTest, RunWithNoWarriorsPicksBothAndRunsOneBattleWithTheDisplayOff) {
     const std::string& menu = Snapshots()[1];
     EXPECT_TRUE(Contains(Row(menu, 14), "Warrior  1 : imp.red           1 lines")) << Text(menu);
     EXPECT_TRUE(Contains(Row(menu, 15), "Warrior  2 : stone.red         4 lines")) << Text(menu);
-    const uint8_t total = sim::battleTally.wins1 + sim::battleTally.wins2 + sim::battleTally.ties;
+    const uint8_t total = sim::interactive.series.tally.wins1 + sim::interactive.series.tally.wins2 + sim::interactive.series.tally.ties;
     EXPECT_EQ(total, 1);
     EXPECT_TRUE(Contains(Row(menu, 24), "Display:no")) << Text(menu);
 }
@@ -140,9 +141,9 @@ TEST_F(MenuTest, AutoRunsTheSeriesWithoutTheMenuAndTheSameSeedGivesTheSameTally)
         Snapshot();  // the menu once the series is over
         Type("q");
         ASSERT_EQ(RunKorvex(), 0);
-        tally = sim::battleTally;
+        tally = sim::interactive.series.tally;
         EXPECT_EQ(tally.wins1 + tally.wins2 + tally.ties, 3);
-        EXPECT_EQ(sim::battlesLeft, 0);
+        EXPECT_EQ(sim::interactive.series.battlesLeft, 0);
         // The tone sounds once, after the third battle.
         EXPECT_EQ(platform::SpeakerLog(), "sound 300;delay 100;nosound;");
     }
@@ -165,9 +166,9 @@ TEST_F(MenuTest, AKeyDuringASeriesEndsItAfterTheRunningBattle) {
     Type("q");
     ASSERT_EQ(RunKorvex(), 0);
     // The first battle counted; the second was broken off unscored; the third never ran.
-    EXPECT_EQ(sim::battleTally.ties, 1);
-    EXPECT_EQ(sim::battleTally.wins1 + sim::battleTally.wins2, 0);
-    EXPECT_EQ(sim::battlesLeft, 0);
+    EXPECT_EQ(sim::interactive.series.tally.ties, 1);
+    EXPECT_EQ(sim::interactive.series.tally.wins1 + sim::interactive.series.tally.wins2, 0);
+    EXPECT_EQ(sim::interactive.series.battlesLeft, 0);
     EXPECT_TRUE(Contains(Row(Snapshots().back(), 24), "loCation")) << Text(Snapshots().back());
 }
 
@@ -191,8 +192,9 @@ TEST_F(MenuTest, LoCationFixesTheLoadAddresses) {
     const std::string& menu = Snapshots()[0];
     EXPECT_EQ(Row(menu, 10), "                           Location 1 : 100");
     EXPECT_EQ(Row(menu, 11), "                           Location 2 : 4000");
-    EXPECT_EQ(sim::warriorPosition[0], 100);
-    EXPECT_EQ(sim::warriorPosition[1], 4000);
+    EXPECT_EQ(sim::interactive.battle.position[0], 100);
+    EXPECT_EQ(sim::interactive.battle.position[1], 4000);
+    EXPECT_EQ(sim::cursor, 100);  // the stepping mode starts on warrior 1
 }
 
 TEST_F(MenuTest, ExecuteGivesTheProgramTheWarriorsSourcesAsArguments) {

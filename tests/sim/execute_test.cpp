@@ -292,26 +292,26 @@ void Load(const StepCase& c) {
 void ExpectStep(const StepCase& c, bool withMarks) {
     SCOPED_TRACE(std::string(c.name) + (withMarks ? " (marks)" : " (no trace)"));
     Load(c);
-    std::vector<sim::CoreCell> expected(sim::core, sim::core + sim::CoreCapacity);
+    std::vector<sim::CoreCell> expected(simtest::core, simtest::core + sim::CoreCapacity);
     for (const Cell& cell : c.after) {
         expected[cell.address].code = cell.code;
         expected[cell.address].a = cell.a;
         expected[cell.address].b = cell.b;
     }
     if (withMarks) {
-        sim::ExecuteStep<sim::Trace::Marks>(0, c.taskLimit, c.coreSize);
+        simtest::Step<sim::MarksTrace>(0, c.taskLimit, c.coreSize);
     } else {
-        sim::ExecuteStep<sim::Trace::Off>(0, c.taskLimit, c.coreSize);
+        simtest::Step<sim::NoTrace>(0, c.taskLimit, c.coreSize);
     }
     for (int i = 0; i < sim::CoreCapacity; ++i) {
-        ASSERT_TRUE(simtest::SameFields(sim::core[i], expected[i]))
-            << "cell " << i << " holds " << int(sim::core[i].code) << " " << sim::core[i].a << " "
-            << sim::core[i].b;
+        ASSERT_TRUE(simtest::SameFields(simtest::core[i], expected[i]))
+            << "cell " << i << " holds " << int(simtest::core[i].code) << " " << simtest::core[i].a << " "
+            << simtest::core[i].b;
     }
-    EXPECT_EQ(simtest::Ring(sim::taskQueues[0]), c.tasks);
-    EXPECT_EQ(sim::taskQueues[0].count, static_cast<int16_t>(c.tasks.size()));
+    EXPECT_EQ(simtest::Ring(simtest::taskQueues[0]), c.tasks);
+    EXPECT_EQ(simtest::taskQueues[0].count, static_cast<int16_t>(c.tasks.size()));
     if (withMarks) {
-        const sim::AccessMarks& m = sim::accessMarks;
+        const sim::AccessMarks& m = simtest::battle.marks;
         EXPECT_EQ(m.decrementA, c.marks.decrementA);
         EXPECT_EQ(m.decrementB, c.marks.decrementB);
         EXPECT_EQ(m.written, c.marks.written);
@@ -332,27 +332,27 @@ TEST(ExecuteStep, MarksAreResetAtEveryStep) {
     simtest::ResetEngine(8000, 0, 50);
     Put(0, PackCode(MOV, Direct, Direct), 0, 1);
     Put(50, PackCode(JMP, Direct, Direct), 0, 0);
-    sim::ExecuteStep<sim::Trace::Marks>(0, 800, 8000);
-    EXPECT_EQ(sim::accessMarks.written, 1);
-    sim::ExecuteStep<sim::Trace::Marks>(1, 800, 8000);
-    EXPECT_EQ(sim::accessMarks.written, -1);
+    simtest::Step<sim::MarksTrace>(0, 800, 8000);
+    EXPECT_EQ(simtest::battle.marks.written, 1);
+    simtest::Step<sim::MarksTrace>(1, 800, 8000);
+    EXPECT_EQ(simtest::battle.marks.written, -1);
 }
 
 TEST(ExecuteCycle, WarriorTwoStepsAfterWarriorOneDied) {
     simtest::ResetEngine(8000, 0, 50);
     Put(50, PackCode(MOV, Direct, Direct), 0, 1);
-    sim::ExecuteCycle<sim::Trace::Off>(800, 8000);
-    EXPECT_EQ(sim::taskQueues[0].count, 0);
-    EXPECT_EQ(sim::core[51].code, PackCode(MOV, Direct, Direct));
-    EXPECT_EQ(simtest::Ring(sim::taskQueues[1]), std::vector<int>{51});
+    simtest::Cycle(800, 8000);
+    EXPECT_EQ(simtest::taskQueues[0].count, 0);
+    EXPECT_EQ(simtest::core[51].code, PackCode(MOV, Direct, Direct));
+    EXPECT_EQ(simtest::Ring(simtest::taskQueues[1]), std::vector<int>{51});
 }
 
 TEST(ExecuteCycleDeathTest, UnknownOpcodeEndsTheProgram) {
     simtest::ResetEngine(8000, 0, 50);
     Put(0, 11 * 16, 0, 0);
-    EXPECT_EXIT(sim::ExecuteCycle<sim::Trace::Off>(800, 8000), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(simtest::Cycle(800, 8000), testing::ExitedWithCode(0), "");
     sim::unknownCommandExitStatus = 1;
-    EXPECT_EXIT(sim::ExecuteCycle<sim::Trace::Off>(800, 8000), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(simtest::Cycle(800, 8000), testing::ExitedWithCode(1), "");
     sim::unknownCommandExitStatus = 0;
 }
 
@@ -364,13 +364,13 @@ struct EngineState {
 };
 
 EngineState Snapshot() {
-    return {std::vector<sim::CoreCell>(sim::core, sim::core + sim::CoreCapacity),
-            std::vector<sim::TaskQueue>(sim::taskQueues, sim::taskQueues + 2)};
+    return {std::vector<sim::CoreCell>(simtest::core, simtest::core + sim::CoreCapacity),
+            std::vector<sim::TaskQueue>(simtest::taskQueues, simtest::taskQueues + 2)};
 }
 
 void Restore(const EngineState& state) {
-    std::copy(state.core.begin(), state.core.end(), sim::core);
-    std::copy(state.queues.begin(), state.queues.end(), sim::taskQueues);
+    std::copy(state.core.begin(), state.core.end(), simtest::core);
+    std::copy(state.queues.begin(), state.queues.end(), simtest::taskQueues);
 }
 
 void ExpectSameState(const EngineState& x, const EngineState& y) {
@@ -400,8 +400,8 @@ void RandomCore(int coreSize) {
 // Cycle after cycle of the plain step, as the display-off run must behave.
 int StepwiseCycles(int cycles, int taskLimit, int coreSize) {
     int stepped = 0;
-    while (stepped < cycles && sim::taskQueues[0].count > 0 && sim::taskQueues[1].count > 0) {
-        sim::ExecuteCycle<sim::Trace::Off>(taskLimit, coreSize);
+    while (stepped < cycles && simtest::taskQueues[0].count > 0 && simtest::taskQueues[1].count > 0) {
+        simtest::Cycle(taskLimit, coreSize);
         ++stepped;
     }
     return stepped;
@@ -429,7 +429,7 @@ TEST(RunCycles, LeavesTheSameStateAsSingleCycles) {
 
         Restore(start);
         const int run =
-            sim::RunCycles(cycles, static_cast<int16_t>(taskLimit), static_cast<int16_t>(coreSize));
+            simtest::RunCycles(cycles, static_cast<int16_t>(taskLimit), static_cast<int16_t>(coreSize));
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_EQ(run, stepped);
         ExpectSameState(Snapshot(), byCycle);
@@ -461,7 +461,7 @@ TEST(RunCycles, AsksForAKeyBeforeEveryCycle) {
 
         Restore(start);
         questionsLeft = keyAt;
-        const int run = sim::RunCycles(5000, 30, static_cast<int16_t>(coreSize));
+        const int run = simtest::RunCycles(5000, 30, static_cast<int16_t>(coreSize));
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_EQ(run, stepped);
         ExpectSameState(Snapshot(), byCycle);
@@ -473,10 +473,10 @@ TEST(RunCycles, RunsNothingWhenAWarriorHasNoTask) {
     simtest::ResetEngine(8000, 0, 100);
     Put(0, PackCode(MOV, Direct, Direct), 0, 1);
     Put(100, PackCode(DAT, Direct, Direct), 0, 0);
-    EXPECT_EQ(sim::RunCycles(10, 800, 8000), 1);  // warrior 2 dies in the first cycle
-    EXPECT_EQ(sim::taskQueues[1].count, 0);
-    EXPECT_EQ(sim::RunCycles(10, 800, 8000), 0);
-    EXPECT_EQ(sim::core[2].code, 0);  // warrior 1 did not step again
+    EXPECT_EQ(simtest::RunCycles(10, 800, 8000), 1);  // warrior 2 dies in the first cycle
+    EXPECT_EQ(simtest::taskQueues[1].count, 0);
+    EXPECT_EQ(simtest::RunCycles(10, 800, 8000), 0);
+    EXPECT_EQ(simtest::core[2].code, 0);  // warrior 1 did not step again
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "engine_fixture.h"
 #include "platform/random.h"
-#include "sim/display/stepping.h"
 #include "sim/warrior_slot.h"
 #include "tests/support/run_program.h"
 
@@ -31,15 +30,31 @@ struct LoaderTest : testing::Test {
         sim::settings.loadAddress[0] = address1;
         sim::settings.loadAddress[1] = address2;
     }
+    // As the menu prepares a battle: the numbers from the settings, the files from the slots,
+    // reduced load addresses back into the settings.
+    bool PrepareFromSlots(std::string& error) {
+        simtest::ConfigureFromSettings();
+        const std::string files[2] = {sim::warriorSlots[0].assembledName,
+                                      sim::warriorSlots[1].assembledName};
+        const bool prepared = sim::PrepareBattleFromFiles(simtest::battle, files, error);
+        sim::settings.loadAddress[0] = simtest::battle.loadAddress[0];
+        sim::settings.loadAddress[1] = simtest::battle.loadAddress[1];
+        return prepared;
+    }
     std::string Prepare() {
         std::string error;
-        EXPECT_TRUE(sim::PrepareBattle(error)) << error;
+        EXPECT_TRUE(PrepareFromSlots(error)) << error;
         return error;
     }
     std::string Refusal() {
         std::string error;
-        EXPECT_FALSE(sim::PrepareBattle(error));
+        EXPECT_FALSE(PrepareFromSlots(error));
         return error;
+    }
+    // The battle's generator from `seed`, and the program's, which replays its draws.
+    static void Seed(uint64_t seed) {
+        platform::SetRandomSeed(seed);
+        platform::SetRandomSeed(simtest::battle.random, seed);
     }
 };
 
@@ -47,16 +62,15 @@ TEST_F(LoaderTest, FixedPlacesAndTheirTasks) {
     Warrior(0, "a.rec", "1 2 3\n17 -1 9000\n175 0 0\n255 3 3\n");
     At(100, 200);
     Prepare();
-    EXPECT_TRUE(simtest::SameFields(sim::core[100], {1, 2, 3}));
-    EXPECT_TRUE(simtest::SameFields(sim::core[101], {17, 7999, 1000}));
-    EXPECT_TRUE(simtest::SameFields(sim::core[102], {175, 0, 0}));
-    EXPECT_TRUE(simtest::SameFields(sim::core[103], {0, 0, 0}));  // the closing line is no cell
-    EXPECT_EQ(simtest::Ring(sim::taskQueues[0]), std::vector<int>{102});
-    EXPECT_EQ(simtest::Ring(sim::taskQueues[1]), std::vector<int>{200});
-    EXPECT_TRUE(simtest::SameFields(sim::core[200], {16, 0, 1}));
-    EXPECT_EQ(sim::cursor, 100);
-    EXPECT_EQ(sim::warriorPosition[0], 100);
-    EXPECT_EQ(sim::warriorPosition[1], 200);
+    EXPECT_TRUE(simtest::SameFields(simtest::core[100], {1, 2, 3}));
+    EXPECT_TRUE(simtest::SameFields(simtest::core[101], {17, 7999, 1000}));
+    EXPECT_TRUE(simtest::SameFields(simtest::core[102], {175, 0, 0}));
+    EXPECT_TRUE(simtest::SameFields(simtest::core[103], {0, 0, 0}));  // the closing line is no cell
+    EXPECT_EQ(simtest::Ring(simtest::taskQueues[0]), std::vector<int>{102});
+    EXPECT_EQ(simtest::Ring(simtest::taskQueues[1]), std::vector<int>{200});
+    EXPECT_TRUE(simtest::SameFields(simtest::core[200], {16, 0, 1}));
+    EXPECT_EQ(simtest::battle.position[0], 100);
+    EXPECT_EQ(simtest::battle.position[1], 200);
 }
 
 TEST_F(LoaderTest, LoadAddressBeyondTheCoreIsReducedAndKept) {
@@ -64,8 +78,8 @@ TEST_F(LoaderTest, LoadAddressBeyondTheCoreIsReducedAndKept) {
     Prepare();
     EXPECT_EQ(sim::settings.loadAddress[0], 5);
     EXPECT_EQ(sim::settings.loadAddress[1], 0);
-    EXPECT_EQ(sim::warriorPosition[0], 5);
-    EXPECT_EQ(sim::warriorPosition[1], 0);
+    EXPECT_EQ(simtest::battle.position[0], 5);
+    EXPECT_EQ(simtest::battle.position[1], 0);
 }
 
 TEST_F(LoaderTest, WarriorWrapsAroundTheEndOfTheCore) {
@@ -76,14 +90,14 @@ TEST_F(LoaderTest, WarriorWrapsAroundTheEndOfTheCore) {
     At(7997, 4000);
     Prepare();
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(sim::core[(7997 + i) % 8000].a, i);
-    EXPECT_EQ(simtest::Ring(sim::taskQueues[0]), std::vector<int>{(7997 + 11) % 8000});
+        EXPECT_EQ(simtest::core[(7997 + i) % 8000].a, i);
+    EXPECT_EQ(simtest::Ring(simtest::taskQueues[0]), std::vector<int>{(7997 + 11) % 8000});
 }
 
 TEST_F(LoaderTest, StartIndexOneAtTheLastCell) {
     At(7999, 0);
     Prepare();
-    EXPECT_EQ(simtest::Ring(sim::taskQueues[0]), std::vector<int>{7999});
+    EXPECT_EQ(simtest::Ring(simtest::taskQueues[0]), std::vector<int>{7999});
 }
 
 TEST_F(LoaderTest, LaterWarriorOverwritesTheEarlierOne) {
@@ -91,10 +105,10 @@ TEST_F(LoaderTest, LaterWarriorOverwritesTheEarlierOne) {
     Warrior(1, "b.rec", "3 3 3\n255 1 1\n");
     At(50, 50);
     Prepare();
-    EXPECT_TRUE(simtest::SameFields(sim::core[50], {3, 3, 3}));
-    EXPECT_TRUE(simtest::SameFields(sim::core[51], {2, 2, 2}));
-    EXPECT_EQ(sim::taskQueues[0].count, 1);
-    EXPECT_EQ(sim::taskQueues[1].count, 1);
+    EXPECT_TRUE(simtest::SameFields(simtest::core[50], {3, 3, 3}));
+    EXPECT_TRUE(simtest::SameFields(simtest::core[51], {2, 2, 2}));
+    EXPECT_EQ(simtest::taskQueues[0].count, 1);
+    EXPECT_EQ(simtest::taskQueues[1].count, 1);
 }
 
 TEST_F(LoaderTest, CoreOfOneCell) {
@@ -102,9 +116,9 @@ TEST_F(LoaderTest, CoreOfOneCell) {
     sim::settings.coreSize = 1;
     At(-1, 3);
     Prepare();
-    EXPECT_TRUE(simtest::SameFields(sim::core[0], {16, 0, 0}));
-    EXPECT_EQ(simtest::Ring(sim::taskQueues[0]), std::vector<int>{0});
-    EXPECT_EQ(simtest::Ring(sim::taskQueues[1]), std::vector<int>{0});
+    EXPECT_TRUE(simtest::SameFields(simtest::core[0], {16, 0, 0}));
+    EXPECT_EQ(simtest::Ring(simtest::taskQueues[0]), std::vector<int>{0});
+    EXPECT_EQ(simtest::Ring(simtest::taskQueues[1]), std::vector<int>{0});
 }
 
 TEST_F(LoaderTest, PreparingClearsTheWholeCore) {
@@ -112,7 +126,7 @@ TEST_F(LoaderTest, PreparingClearsTheWholeCore) {
     sim::settings.coreSize = 100;
     At(0, 50);
     Prepare();
-    EXPECT_TRUE(simtest::SameFields(sim::core[9999], {0, 0, 0}));
+    EXPECT_TRUE(simtest::SameFields(simtest::core[9999], {0, 0, 0}));
 }
 
 // The draws the loader makes, replayed from the same seed.
@@ -123,10 +137,10 @@ TEST_F(LoaderTest, RandomPlacesComeFromDrawsOverAllButTheLastCell) {
         const int first = platform::Random(7999);
         int second = platform::Random(7999);
         if (std::abs(first - second) < 100) second = platform::Random(7999);
-        platform::SetRandomSeed(seed);
+        Seed(seed);
         Prepare();
-        ASSERT_EQ(sim::warriorPosition[0], first);
-        ASSERT_EQ(sim::warriorPosition[1], second);
+        ASSERT_EQ(simtest::battle.position[0], first);
+        ASSERT_EQ(simtest::battle.position[1], second);
         ASSERT_EQ(sim::settings.loadAddress[0], -1);
     }
 }
@@ -140,9 +154,9 @@ TEST_F(LoaderTest, SecondWarriorIsRedrawnOnceWhenClose) {
         const int first = platform::Random(7999);
         if (std::abs(first - 4000) >= 100) continue;
         const int second = platform::Random(7999);
-        platform::SetRandomSeed(seed);
+        Seed(seed);
         Prepare();
-        EXPECT_EQ(sim::warriorPosition[1], second);
+        EXPECT_EQ(simtest::battle.position[1], second);
         ++redrawn;
     }
     EXPECT_EQ(redrawn, 3);
@@ -154,17 +168,17 @@ TEST_F(LoaderTest, DistanceTestDoesNotWrapAroundAndSkipsFixedPlaces) {
     for (uint64_t seed = 1; seed < 400000; ++seed) {
         platform::SetRandomSeed(seed);
         if (platform::Random(7999) != 7995) continue;
-        platform::SetRandomSeed(seed);
+        Seed(seed);
         Prepare();
-        EXPECT_EQ(sim::warriorPosition[1], 7995);
+        EXPECT_EQ(simtest::battle.position[1], 7995);
         break;
     }
     // Warrior 2 fixed next to a random warrior 1: never moved.
     At(-1, 0);
     for (uint64_t seed = 1; seed < 50; ++seed) {
-        platform::SetRandomSeed(seed);
+        Seed(seed);
         Prepare();
-        EXPECT_EQ(sim::warriorPosition[1], 0);
+        EXPECT_EQ(simtest::battle.position[1], 0);
     }
 }
 
@@ -195,9 +209,9 @@ TEST_F(LoaderTest, TrailingBlankLinesAndCommentsAreAccepted) {
             "  16\t 0  1  --> 1 : MOV 0, 1  \r\n-32768 32767 -1 tail\r\n255 1 1\r\n\r\n\n");
     At(0, 100);
     Prepare();
-    EXPECT_TRUE(simtest::SameFields(sim::core[0], {16, 0, 1}));
+    EXPECT_TRUE(simtest::SameFields(simtest::core[0], {16, 0, 1}));
     // -32768 keeps its low 8 bits, 0, as the instruction byte.
-    EXPECT_TRUE(simtest::SameFields(sim::core[1], {0, 767, 7999}));
+    EXPECT_TRUE(simtest::SameFields(simtest::core[1], {0, 767, 7999}));
 }
 
 TEST_F(LoaderTest, LeadingZerosDoNotChangeANumber) {
@@ -205,7 +219,7 @@ TEST_F(LoaderTest, LeadingZerosDoNotChangeANumber) {
     Warrior(0, "a.rec", zeros + "16 -" + zeros + "1 +" + zeros + "9000\n255 1 " + zeros + "\n");
     At(0, 100);
     Prepare();
-    EXPECT_TRUE(simtest::SameFields(sim::core[0], {16, 7999, 1000}));
+    EXPECT_TRUE(simtest::SameFields(simtest::core[0], {16, 7999, 1000}));
     Warrior(1, "b.rec", "16 0 " + zeros + "40000\n255 1 1\n");
     EXPECT_NE(Refusal().find("outside the 16-bit range"), std::string::npos);
 }

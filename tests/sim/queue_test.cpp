@@ -11,7 +11,7 @@ using sim::RemoveTask;
 using sim::TaskQueue;
 
 TaskQueue& FreshQueue(int16_t address) {
-    TaskQueue& queue = sim::taskQueues[0];
+    TaskQueue& queue = simtest::taskQueues[0];
     sim::ResetQueue(queue);
     queue.entries[1].address = address;
     return queue;
@@ -93,8 +93,8 @@ TEST(TaskQueue, AdvanceWrapsAtTheEndOfTheCore) {
     EXPECT_EQ(t.address, 7999);
     EXPECT_EQ(queue.entries[1].address, 0);
     FreshQueue(0);
-    AdvanceTask(sim::taskQueues[0], 1);
-    EXPECT_EQ(sim::taskQueues[0].entries[1].address, 0);
+    AdvanceTask(simtest::taskQueues[0], 1);
+    EXPECT_EQ(simtest::taskQueues[0].entries[1].address, 0);
 }
 
 TEST(TaskQueue, FillsToTheFullCapacity) {

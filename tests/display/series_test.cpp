@@ -1,0 +1,218 @@
+#include "sim/battle.h"
+
+#include <gtest/gtest.h>
+
+#include "sim/display/display.h"
+
+#include "tests/sim/engine_fixture.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/virtual/text.h"
+
+namespace {
+
+// The test battle run as the menu runs it, with the settings of the moment.
+void RunBattle() {
+    simtest::ConfigureFromSettings();
+    sim::RunBattle(simtest::battle, simtest::series);
+}
+
+using namespace redcode;
+using simtest::PackCode;
+using simtest::Put;
+
+// A keyboard whose keys arrive after a given number of questions.
+int questionsUntilKey = -1;
+int keysRead = 0;
+bool ScriptedKeyWaiting() {
+    if (questionsUntilKey < 0) return false;
+    if (questionsUntilKey == 0) return true;
+    --questionsUntilKey;
+    return false;
+}
+uint8_t ScriptedReadChar() {
+    ++keysRead;
+    questionsUntilKey = -1;
+    return 'x';
+}
+const platform::KeyboardBackend scriptedKeyboard = {ScriptedKeyWaiting, ScriptedReadChar, true};
+
+int tones = 0;
+void CountTone(int16_t) {
+    ++tones;
+}
+void Silence() {}
+void NoDelay(int16_t) {}
+const platform::SpeakerBackend countingSpeaker = {CountTone, Silence, NoDelay};
+
+struct BattleTest : testing::Test {
+    void SetUp() override {
+        simtest::ResetEngine(8000, 0, 4000);
+        simtest::series.tally = {0, 0, 0};
+        simtest::series.battlesLeft = 0;
+        questionsUntilKey = -1;
+        keysRead = 0;
+        tones = 0;
+        platform::UseKeyboard(&scriptedKeyboard);
+        platform::UseSpeaker(&countingSpeaker);
+    }
+    void TearDown() override {
+        platform::UseKeyboard(nullptr);
+        platform::UseSpeaker(nullptr);
+    }
+    // Imps at 0 and 4000 unless told otherwise.
+    void Imps() {
+        Put(0, PackCode(MOV, Direct, Direct), 0, 1);
+        Put(4000, PackCode(MOV, Direct, Direct), 0, 1);
+    }
+    void Reset() {
+        sim::ClearCore(simtest::core);
+        sim::ResetQueue(simtest::taskQueues[0]);
+        sim::ResetQueue(simtest::taskQueues[1]);
+        simtest::taskQueues[0].entries[1].address = 0;
+        simtest::taskQueues[1].entries[1].address = 4000;
+    }
+    void Auto() {
+        simtest::series.battlesLeft = 1;
+        RunBattle();
+    }
+    void ExpectTally(int wins1, int wins2, int ties) {
+        EXPECT_EQ(simtest::series.tally.wins1, wins1);
+        EXPECT_EQ(simtest::series.tally.wins2, wins2);
+        EXPECT_EQ(simtest::series.tally.ties, ties);
+    }
+};
+
+TEST_F(BattleTest, WarriorTwoDiesAndWarriorOneWins) {
+    Put(0, PackCode(JMP, Direct, Direct), 0, 0);  // cell 4000 is DAT 0, 0
+    Auto();
+    ExpectTally(1, 0, 0);
+    EXPECT_EQ(simtest::battle.cyclesLeft, sim::ScoredMark);
+    EXPECT_EQ(simtest::battle.cyclesExecuted > 0, true);
+}
+
+TEST_F(BattleTest, BothDieInOneCycleCountsForNobody) {
+    Auto();
+    ExpectTally(0, 0, 0);
+    EXPECT_EQ(simtest::series.battlesLeft, 0);
+}
+
+TEST_F(BattleTest, SurvivingTheBudgetIsATie) {
+    Imps();
+    const int64_t before = simtest::battle.cyclesExecuted;
+    Auto();
+    ExpectTally(0, 0, 1);
+    EXPECT_EQ(simtest::battle.cyclesExecuted - before, 80000);
+}
+
+TEST_F(BattleTest, BudgetOfZeroOrLessIsATieAtOnce) {
+    for (int32_t budget : {0, -1, -10, INT32_MIN}) {
+        Reset();
+        sim::settings.cycleBudget = budget;
+        const int64_t before = simtest::battle.cyclesExecuted;
+        Auto();
+        EXPECT_EQ(simtest::battle.cyclesExecuted, before) << budget;
+    }
+    ExpectTally(0, 0, 4);
+}
+
+TEST_F(BattleTest, ScoredOnlyOnce) {
+    Imps();
+    sim::settings.cycleBudget = 10;
+    Auto();
+    sim::ScoreAndShow(simtest::battle, simtest::series);
+    sim::ScoreAndShow(simtest::battle, simtest::series);
+    ExpectTally(0, 0, 1);
+}
+
+TEST_F(BattleTest, UnfinishedBattleIsNotScored) {
+    Imps();
+    simtest::battle.cyclesLeft = 5;
+    sim::ScoreAndShow(simtest::battle, simtest::series);
+    ExpectTally(0, 0, 0);
+}
+
+TEST_F(BattleTest, CountersWrapAt256) {
+    Put(0, PackCode(JMP, Direct, Direct), 0, 0);
+    for (int i = 0; i < 256; ++i) {
+        Reset();
+        Put(0, PackCode(JMP, Direct, Direct), 0, 0);
+        Auto();
+    }
+    ExpectTally(0, 0, 0);
+    Reset();
+    Put(0, PackCode(JMP, Direct, Direct), 0, 0);
+    Auto();
+    ExpectTally(1, 0, 0);
+}
+
+TEST_F(BattleTest, SeriesCountsDownAndBeepsOnceAtItsEnd) {
+    sim::settings.beepAtEnd = 1;
+    sim::settings.cycleBudget = 50;
+    simtest::series.battlesLeft = 3;
+    std::vector<int> left;
+    for (int i = 0; i < 3; ++i) {
+        Reset();
+        Imps();
+        RunBattle();
+        left.push_back(simtest::series.battlesLeft);
+    }
+    EXPECT_EQ(left, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(tones, 1);
+    ExpectTally(0, 0, 3);
+}
+
+TEST_F(BattleTest, KeyBreaksOffTheBattleAndEndsTheSeries) {
+    Imps();
+    simtest::series.battlesLeft = 3;
+    questionsUntilKey = 500;
+    RunBattle();
+    ExpectTally(0, 0, 0);  // broken off: not scored
+    EXPECT_EQ(keysRead, 1);
+    EXPECT_EQ(simtest::series.battlesLeft, 0);
+    EXPECT_EQ(simtest::battle.cyclesLeft, 80000 - 500);
+}
+
+TEST_F(BattleTest, KeyInTheLastCycleStillScores) {
+    Put(0, PackCode(JMP, Direct, Direct), 0, 0);
+    Put(4000, PackCode(JMP, Direct, Direct), 1, 0);  // dies in its second step, on DAT at 4001
+    simtest::series.battlesLeft = 3;
+    questionsUntilKey = 2;  // asked before cycles 1 and 2, then waiting
+    RunBattle();
+    ExpectTally(1, 0, 0);
+    EXPECT_EQ(keysRead, 1);
+    EXPECT_EQ(simtest::series.battlesLeft, 0);
+}
+
+TEST_F(BattleTest, DisplayOffCounterHookEveryThousandCycles) {
+    std::vector<int32_t> seen;
+    Imps();
+    sim::settings.cycleBudget = 2500;
+    simtest::ConfigureFromSettings();
+    sim::StartBattle(simtest::battle);
+    sim::RunDisplayOff(
+        simtest::battle, [] { return false; },
+        [&seen] { seen.push_back(simtest::battle.cyclesLeft); });
+    EXPECT_EQ(seen, (std::vector<int32_t>{2000, 1000, 0}));
+}
+
+TEST_F(BattleTest, TaskLimitStaysWithinTheQueue) {
+    EXPECT_EQ(sim::TaskLimit(20000), sim::MaxTaskEntries);
+    EXPECT_EQ(sim::TaskLimit(-70000), 0);
+    EXPECT_EQ(sim::TaskLimit(800), 800);
+}
+
+TEST_F(BattleTest, OutsideASeriesTheSteppingModeRunsTheBattle) {
+    Imps();
+    sim::settings.cycleBudget = 30;
+    simtest::series.battlesLeft = 0;
+    // Space runs one cycle; the one after the end leaves the stepping mode.
+    platform::UseVirtualText();
+    platform::ScriptText(std::string(31, ' '));
+    RunBattle();
+    platform::StopVirtualText();
+    ExpectTally(0, 0, 1);
+    EXPECT_EQ(simtest::series.battlesLeft, 0);
+}
+
+}  // namespace
