@@ -18,10 +18,10 @@ namespace {
 
 std::FILE* sourceFile = nullptr;  // open while a pass reads the source
 
-constexpr std::string_view letterStopSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-constexpr std::string_view operandStartSet =
+constexpr std::string_view LetterStopSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view OperandStartSet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789(#<@+-";
-constexpr std::string_view endMark = "   ;";
+constexpr std::string_view EndMark = "   ;";
 
 [[noreturn]] void SourceFailure(int errnoValue, const char* what) {
     CloseSourceFile();
@@ -92,11 +92,11 @@ void ParseSourceLine(const std::string& sourceLine) {
     std::string line = sourceLine;
     for (char& c : line)
         if (c == '\t') c = ' ';
-    line += endMark;
+    line += EndMark;
     ParsedLine = SourceLineParts{};
     int16_t position = 1;
 
-    ScanUntil(line, position, letterStopSet);
+    ScanUntil(line, position, LetterStopSet);
     std::string candidate = ScanUntil(line, position, " :");
     std::string upperCandidate = platform::UpperStr(candidate);
     if (OpcodeIndex(upperCandidate) >= 0 || upperCandidate == "END") {
@@ -105,18 +105,18 @@ void ParseSourceLine(const std::string& sourceLine) {
         ParsedLine.label = candidate;
     }
 
-    ScanUntil(line, position, letterStopSet);
+    ScanUntil(line, position, LetterStopSet);
     ParsedLine.opcode = ScanUntil(line, position, " ");
 
     if (!ParsedLine.opcode.empty()) {
-        ScanUntil(line, position, operandStartSet);
+        ScanUntil(line, position, OperandStartSet);
         ParsedLine.aMode = TakeMode(line, position);
         size_t stop = line.find_first_of(",;", position - 1);
         std::string_view separator = (stop != std::string::npos && line[stop] == ',') ? "," : " ";
         ParsedLine.aText = ScanUntil(line, position, separator);
         if (CharAt(line, position) != ';') {
             ++position;
-            ScanUntil(line, position, operandStartSet);
+            ScanUntil(line, position, OperandStartSet);
             ParsedLine.bMode = TakeMode(line, position);
             ParsedLine.bText = ScanUntil(line, position, "");
         }

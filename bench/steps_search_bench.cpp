@@ -29,7 +29,7 @@ double MedianSeconds(SearchFunction search, const steps::SearchArgs& args, int r
 }
 
 bool SameTable(const steps::BestSteps& a, const steps::BestSteps& b) {
-    for (int i = 0; i < steps::kPlaceCount; ++i) {
+    for (int i = 0; i < steps::PlaceCount; ++i) {
         if (a.places[i].step != b.places[i].step ||
             std::memcmp(&a.places[i].score, &b.places[i].score, sizeof(double)) != 0) {
             return false;

@@ -8,8 +8,8 @@ namespace macro {
 
 namespace {
 
-constexpr std::string_view forWord = "for";
-constexpr std::string_view rofWord = "rof";
+constexpr std::string_view ForWord = "for";
+constexpr std::string_view RofWord = "rof";
 
 int DigitValue(char c, int base) {
     int value = -1;
@@ -35,7 +35,7 @@ void WriteBlock(const std::vector<std::string>& blockLines, int16_t count, LineW
 }  // namespace
 
 std::string_view CountText(std::string_view line, size_t forPosition) {
-    std::string_view text = line.substr(forPosition + forWord.size());
+    std::string_view text = line.substr(forPosition + ForWord.size());
     size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     size_t last = text.find_last_not_of(' ');
@@ -53,12 +53,12 @@ bool ParseCount(std::string_view countText, int16_t& count) {
         ++i;
     }
     if (i == countText.size()) return false;
-    constexpr int32_t beyondRange = 32769;  // saturates long digit strings
+    constexpr int32_t BeyondRange = 32769;  // saturates long digit strings
     int32_t magnitude = 0;
     for (; i < countText.size(); ++i) {
         int digit = DigitValue(countText[i], base);
         if (digit < 0) return false;
-        magnitude = std::min(magnitude * base + digit, beyondRange);
+        magnitude = std::min(magnitude * base + digit, BeyondRange);
     }
     int32_t value = negative ? -magnitude : magnitude;
     if (value < INT16_MIN || value > INT16_MAX) return false;
@@ -73,15 +73,15 @@ std::string CounterText(int counter) {
 }
 
 void ReplaceFor(std::string& line, std::string_view counterText) {
-    for (size_t p = line.find(forWord); p != std::string::npos; p = line.find(forWord, p))
-        line.replace(p, forWord.size(), counterText);
+    for (size_t p = line.find(ForWord); p != std::string::npos; p = line.find(ForWord, p))
+        line.replace(p, ForWord.size(), counterText);
 }
 
 bool ExpandLines(LineReader& in, LineWriter& out, std::string& badLine) {
     std::string line;
     std::vector<std::string> blockLines;
-    while (ReadLine(in, line, lineLength)) {
-        size_t forPosition = line.find(forWord);
+    while (ReadLine(in, line, LineLength)) {
+        size_t forPosition = line.find(ForWord);
         if (forPosition == std::string::npos) {
             WriteLine(out, line);
             continue;
@@ -93,9 +93,9 @@ bool ExpandLines(LineReader& in, LineWriter& out, std::string& badLine) {
         }
         // Block lines are not searched for "for" here: blocks do not nest.
         blockLines.clear();
-        while (ReadLine(in, line, blockLineLength)) {
+        while (ReadLine(in, line, BlockLineLength)) {
             blockLines.push_back(line);
-            if (line.find(rofWord) != std::string::npos) break;
+            if (line.find(RofWord) != std::string::npos) break;
         }
         WriteBlock(blockLines, count, out);
     }

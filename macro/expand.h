@@ -11,8 +11,8 @@
 
 namespace macro {
 
-constexpr size_t lineLength = 255;      // lines outside blocks are cut to this
-constexpr size_t blockLineLength = 80;  // block lines are stored cut to this
+constexpr size_t LineLength = 255;      // lines outside blocks are cut to this
+constexpr size_t BlockLineLength = 80;  // block lines are stored cut to this
 
 // The count text of a for line whose "for" starts at `forPosition`: what follows it, without the
 // blanks (not tabs) around it.

@@ -10,15 +10,15 @@ namespace macro {
 
 namespace {
 
-constexpr size_t chunkSize = 1 << 16;
+constexpr size_t ChunkSize = 1 << 16;
 
 // Replaces the consumed part of the buffer by the next chunk of the file; false at its end.
 bool Refill(LineReader& reader) {
     if (reader.fd < 0) return false;
-    reader.buffer.resize(chunkSize);
+    reader.buffer.resize(ChunkSize);
     ssize_t got;
     do {
-        got = read(reader.fd, reader.buffer.data(), chunkSize);
+        got = read(reader.fd, reader.buffer.data(), ChunkSize);
     } while (got < 0 && errno == EINTR);
     if (got < 0 && reader.onReadError != nullptr) reader.onReadError(errno);
     reader.buffer.resize(got > 0 ? static_cast<size_t>(got) : 0);
@@ -61,7 +61,7 @@ bool ReadLine(LineReader& reader, std::string& line, size_t maxLength) {
 void WriteLine(LineWriter& writer, std::string_view line) {
     writer.buffer.append(line);
     writer.buffer.append("\r\n");
-    if (writer.buffer.size() >= chunkSize) FlushLines(writer);
+    if (writer.buffer.size() >= ChunkSize) FlushLines(writer);
 }
 
 void FlushLines(LineWriter& writer) {

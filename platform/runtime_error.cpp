@@ -7,14 +7,14 @@ namespace platform {
 
 namespace {
 
-constexpr int maxCleanups = 16;
-void (*cleanups[maxCleanups])() = {};
+constexpr int MaxCleanups = 16;
+void (*cleanups[MaxCleanups])() = {};
 int cleanupCount = 0;
 
 }  // namespace
 
 void AddExitCleanup(void (*cleanup)()) {
-    if (cleanupCount < maxCleanups) cleanups[cleanupCount++] = cleanup;
+    if (cleanupCount < MaxCleanups) cleanups[cleanupCount++] = cleanup;
 }
 
 void RunExitCleanups() {

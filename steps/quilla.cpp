@@ -53,7 +53,7 @@ Invocation ParseCommandLine(int argc, const char* const* argv) {
     long coreSize = 0, modulo = 0, range = 0;
     ReadNumber(argv[1], coreSize);
     ReadNumber(argv[2], modulo);
-    if (coreSize < 1 || coreSize > kMaxCoreSize) {
+    if (coreSize < 1 || coreSize > MaxCoreSize) {
         result.error = "core size must be from 1 to 30000 (got " + Quoted(argv[1]) + ")";
         return result;
     }

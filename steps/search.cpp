@@ -9,7 +9,7 @@ namespace {
 
 // One flag per core location for the reference model; a fixed array, so the search allocates
 // nothing.
-bool bombMap[kMaxCoreSize];
+bool bombMap[MaxCoreSize];
 
 // Over a ring of n locations with bombs at d * r (mod n) for d = 0, 1, 2, ..., the sum over
 // m = 1 .. n-1 of the distance from location 0 to the nearest of the bombs d = 1 .. m; r is coprime
@@ -59,8 +59,8 @@ int SubtractiveGcd(int a, int b) {
 
 void OfferStep(BestSteps& best, int16_t step, double score) {
     auto& places = best.places;
-    if (score > places[kPlaceCount - 1].score) places[kPlaceCount - 1] = {step, score};
-    for (int i = kPlaceCount - 1; i >= 1; --i) {
+    if (score > places[PlaceCount - 1].score) places[PlaceCount - 1] = {step, score};
+    for (int i = PlaceCount - 1; i >= 1; --i) {
         if (places[i - 1].score < places[i].score) std::swap(places[i - 1], places[i]);
     }
 }

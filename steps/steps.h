@@ -7,8 +7,8 @@
 
 namespace steps {
 
-constexpr int kPlaceCount = 20;
-constexpr int kMaxCoreSize = 30000;
+constexpr int PlaceCount = 20;
+constexpr int MaxCoreSize = 30000;
 
 struct Place {
     int16_t step = 0;
@@ -17,10 +17,10 @@ struct Place {
 
 // places[0] is place 1, the best. Descending by score; equal scores keep the smaller step first.
 struct BestSteps {
-    std::array<Place, kPlaceCount> places{};
+    std::array<Place, PlaceCount> places{};
 };
 
-// The search's arguments, already checked by CheckArguments: coreSize 1 to kMaxCoreSize, modulo at
+// The search's arguments, already checked by CheckArguments: coreSize 1 to MaxCoreSize, modulo at
 // least 1, and never modulo == coreSize with a range that reaches it (that step has no bomb to
 // score).
 struct SearchArgs {

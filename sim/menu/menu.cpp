@@ -54,11 +54,6 @@ void ClearTally() {
     interactive.series.tally = {0, 0, 0};
 }
 
-void WaitForKey() {
-    platform::HideGraphicsWindow();
-    tui::GetKey();
-}
-
 void EditWarrior(int k) {
     const std::string& name = warriorSlots[k - 1].sourceName;
     std::vector<std::string> args;
@@ -229,6 +224,11 @@ bool SeedRandom() {
 }
 
 }  // namespace
+
+void WaitForKey() {
+    platform::HideGraphicsWindow();
+    tui::GetKey();
+}
 
 std::string MenuText() {
     return std::string(" F!3 F!4 Load Run  F!1 F!2 : edit  Auto Display:") +

@@ -29,6 +29,9 @@ int RunInteractive(const Frontend* frontend);
 // not a ".red" file, and assembles it; the listing is shown when the assembly fails.
 void SelectWarrior(int k);
 
+// The text screen in front, then one key: after a message the user must see.
+void WaitForKey();
+
 // Deletes the assembled files of the warriors that have a source.
 void DeleteAssembledFiles();
 

@@ -26,11 +26,6 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-void WaitForKey() {
-    platform::HideGraphicsWindow();
-    tui::GetKey();
-}
-
 // Runs the macro command on the source; false (the slot marked MacroError) when it did not give
 // the ".red" file.
 bool RunMacroCommand(WarriorSlot& slot, const std::string& redName) {

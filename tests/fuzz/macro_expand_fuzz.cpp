@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     macro::ExpandLines(in, out, badLine);
     if (!out.buffer.empty() && out.buffer.compare(out.buffer.size() - 2, 2, "\r\n") != 0)
         std::abort();
-    if (badLine.size() > macro::lineLength) std::abort();
+    if (badLine.size() > macro::LineLength) std::abort();
     return 0;
 }

@@ -21,7 +21,7 @@ uint64_t Bits(double value) {
 }
 
 void ExpectSameTable(const BestSteps& expected, const BestSteps& actual, const SearchArgs& args) {
-    for (int i = 0; i < steps::kPlaceCount; ++i) {
+    for (int i = 0; i < steps::PlaceCount; ++i) {
         SCOPED_TRACE(testing::Message() << "core " << args.coreSize << " modulo " << args.modulo
                                         << " range " << args.range << ", place " << i + 1);
         EXPECT_EQ(expected.places[i].step, actual.places[i].step);
@@ -137,14 +137,14 @@ TEST(OfferStep, EqualScoresKeepTheirOrderAndDoNotDisplaceTheLast) {
     EXPECT_EQ(best.places[1].step, 3);
     EXPECT_EQ(best.places[2].step, 5);
 
-    for (int i = 0; i < steps::kPlaceCount; ++i)
+    for (int i = 0; i < steps::PlaceCount; ++i)
         steps::OfferStep(best, 100 + i, 1.0);
-    EXPECT_EQ(best.places[steps::kPlaceCount - 1].step, 116);
+    EXPECT_EQ(best.places[steps::PlaceCount - 1].step, 116);
     steps::OfferStep(best, 200, 1.0);  // equal to place 20: stays out
-    EXPECT_EQ(best.places[steps::kPlaceCount - 1].step, 116);
+    EXPECT_EQ(best.places[steps::PlaceCount - 1].step, 116);
     steps::OfferStep(best, 201, 1.5);
     EXPECT_EQ(best.places[3].step, 201);
-    EXPECT_EQ(best.places[steps::kPlaceCount - 1].step, 115);
+    EXPECT_EQ(best.places[steps::PlaceCount - 1].step, 115);
 }
 
 }  // namespace
