@@ -76,16 +76,35 @@ TEST_F(HeadlessTest, BudgetOfZeroAndNoRounds) {
 }
 
 TEST_F(HeadlessTest, SameTallyForAnyNumberOfThreads) {
-    const std::string a = Example("pebble.red");
-    const std::string b = Example("lookout.red");
-    const ProgramResult one = Korvex({"-r", "60", "--seed", "42", "-j", "1", a, b});
-    const ProgramResult four = Korvex({"-r", "60", "--seed", "42", "-j", "4", a, b});
-    EXPECT_EQ(one.exitCode, 0) << one.err;
-    EXPECT_EQ(four.exitCode, 0) << four.err;
-    EXPECT_EQ(one.out, four.out);
-    EXPECT_NE(one.out.find("Results: "), std::string::npos);
+    struct Pair {
+        const char* a;
+        const char* b;
+        const char* seed;
+    };
+    // Pairs whose battles end in different ways, so that a battle run with another one's placement
+    // changes the tally.
+    const Pair pairs[] = {
+        {"pebble.red", "lookout.red", "42"},
+        {"pebble.red", "sweeper.red", "99"},
+    };
+    for (const Pair& pair : pairs) {
+        const std::string a = Example(pair.a);
+        const std::string b = Example(pair.b);
+        ASSERT_TRUE(std::filesystem::exists(a)) << a;
+        ASSERT_TRUE(std::filesystem::exists(b)) << b;
+        const ProgramResult one = Korvex({"-r", "60", "--seed", pair.seed, "-j", "1", a, b});
+        EXPECT_EQ(one.exitCode, 0) << one.err;
+        EXPECT_NE(one.out.find("Results: "), std::string::npos);
+        EXPECT_NE(one.out, "Results: 0 0 60\n") << pair.a << " and " << pair.b << " never fight";
+        for (const char* threads : {"2", "3", "4", "8"}) {
+            const ProgramResult r = Korvex({"-r", "60", "--seed", pair.seed, "-j", threads, a, b});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.out, one.out) << pair.a << " " << pair.b << " -j " << threads;
+        }
+    }
     // A different seed places the warriors elsewhere.
-    const ProgramResult other = Korvex({"-r", "60", "--seed", "43", "-j", "3", a, b});
+    const ProgramResult other = Korvex(
+        {"-r", "60", "--seed", "43", "-j", "3", Example("pebble.red"), Example("lookout.red")});
     EXPECT_EQ(other.exitCode, 0);
 }
 
@@ -102,6 +121,35 @@ TEST_F(HeadlessTest, LeavesNothingBesideTheSources) {
 TEST_F(HeadlessTest, AssembledFilesRunAsTheyStand) {
     WriteFile(dir.File("imp.rec"), "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n");
     EXPECT_EQ(Korvex({"-r", "2", "suicide.red", "imp.rec"}).out, "Results: 0 2 0\n");
+}
+
+// 255 bytes, the longest name a Linux file may have, for a source and for an assembled file,
+// as either warrior.
+TEST_F(HeadlessTest, LongestFileNamesRun) {
+    const std::string source = std::string(251, 'a') + ".red";
+    const std::string assembled = std::string(251, 'b') + ".rec";
+    ASSERT_EQ(source.size(), 255u);
+    ASSERT_EQ(assembled.size(), 255u);
+    WriteFile(dir.File(source), "mov 0, 1\n");
+    WriteFile(dir.File(assembled), "16 0 1\r\n255 1 1\r\n");
+    for (const std::string& name : {source, assembled}) {
+        ProgramResult r = Korvex({"-r", "2", name, "suicide.red"});
+        EXPECT_EQ(r.exitCode, 0) << name.substr(250) << ": " << r.err;
+        EXPECT_EQ(r.out, "Results: 2 0 0\n") << name.substr(250);
+        r = Korvex({"-r", "2", "suicide.red", name});
+        EXPECT_EQ(r.exitCode, 0) << name.substr(250) << ": " << r.err;
+        EXPECT_EQ(r.out, "Results: 0 2 0\n") << name.substr(250);
+    }
+    // The assembler's own file for such a source has a name just as long.
+    const std::string toAssemble = std::string(251, 'c') + ".red";
+    const std::string assembledByKorvex = std::string(251, 'c') + ".rec";
+    WriteFile(dir.File(toAssemble), "mov 0, 1\n");
+    const ProgramResult a = Korvex({"-A", toAssemble});
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_TRUE(std::filesystem::exists(dir.File(assembledByKorvex)));
+    const ProgramResult r = Korvex({"-r", "2", "suicide.red", assembledByKorvex});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Results: 0 2 0\n");
 }
 
 TEST_F(HeadlessTest, BadAssembledFileNamesItsLine) {

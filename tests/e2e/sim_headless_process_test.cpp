@@ -1,0 +1,269 @@
+// korvex's headless runs seen from outside: the threads and processes of a run, what it leaves in
+// the file system, how it ends on a signal, and how many threads it starts.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testsupport::ProgramPath;
+using testsupport::ProgramResult;
+using testsupport::ReadFile;
+using testsupport::RunProgram;
+using testsupport::TempDir;
+
+using Clock = std::chrono::steady_clock;
+constexpr auto Patience = std::chrono::seconds(10);
+
+std::string Example(const char* name) {
+    return std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
+}
+
+// Two imps never hurt each other, so every battle lasts its whole budget: with two thousand
+// million cycles a run of them goes on for far longer than any of these tests looks at it.
+std::vector<std::string> EndlessImps(const std::string& rounds, const std::string& threads) {
+    return {
+        "-r", rounds, "-j", threads, "-c", "2000000000", Example("imp.red"), Example("imp.red")};
+}
+
+struct ProcessEntry {
+    pid_t pid;
+    pid_t parent;
+    pid_t group;
+};
+
+// Every process in /proc, with its parent and process group from /proc/N/stat.
+std::vector<ProcessEntry> AllProcesses() {
+    std::vector<ProcessEntry> processes;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return processes;
+    while (const dirent* entry = readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = ReadFile("/proc/" + name + "/stat");
+        // "pid (command) state parent group ...": the command may hold spaces and parentheses.
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;  // gone meanwhile
+        char state = 0;
+        int parent = 0, group = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &group) != 3)
+            continue;
+        processes.push_back({static_cast<pid_t>(std::stoi(name)), parent, group});
+    }
+    closedir(proc);
+    return processes;
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const ProcessEntry& p : AllProcesses())
+        if (p.parent == parent) children.push_back(p.pid);
+    return children;
+}
+
+std::vector<pid_t> GroupMembers(pid_t group) {
+    std::vector<pid_t> members;
+    for (const ProcessEntry& p : AllProcesses())
+        if (p.group == group) members.push_back(p.pid);
+    return members;
+}
+
+// The threads of a process: the entries of /proc/<pid>/task; 0 once it is gone.
+int ThreadCount(pid_t pid) {
+    DIR* tasks = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+    if (tasks == nullptr) return 0;
+    int count = 0;
+    while (const dirent* entry = readdir(tasks))
+        if (entry->d_name[0] != '.') ++count;
+    closedir(tasks);
+    return count;
+}
+
+// A korvex started in the background in a process group of its own, so that anything the run
+// might leave behind can be found by its group. Standard output and error go to files.
+struct BackgroundRun {
+    TempDir outputs;
+    pid_t pid = -1;
+    bool reaped = false;
+    int status = 0;
+
+    explicit BackgroundRun(const std::vector<std::string>& args) {
+        std::vector<std::string> strings{ProgramPath("KORVEX_BIN")};
+        strings.insert(strings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& s : strings)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        const std::string outPath = outputs.File("out"), errPath = outputs.File("err");
+        pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int in = open("/dev/null", O_RDONLY);
+            if (out < 0 || err < 0 || in < 0) _exit(126);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        if (pid > 0) setpgid(pid, pid);  // also here, so that it holds before either goes on
+    }
+    ~BackgroundRun() {
+        if (pid <= 0) return;
+        if (!reaped) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        } else if (!GroupMembers(pid).empty()) {
+            kill(-pid, SIGKILL);  // what a failed test found left behind
+        }
+    }
+    BackgroundRun(const BackgroundRun&) = delete;
+    BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+    // Waits for the end, for at most ten seconds; false if it is still running then.
+    bool Wait() {
+        const auto deadline = Clock::now() + Patience;
+        while (!reaped) {
+            const pid_t ended = waitpid(pid, &status, WNOHANG);
+            if (ended == pid) {
+                reaped = true;
+            } else if (ended < 0 || Clock::now() > deadline) {
+                return false;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        return true;
+    }
+    // Polls for at most ten seconds until the process has `count` threads; returns the last count.
+    int WaitForThreads(int count) const {
+        const auto deadline = Clock::now() + Patience;
+        int threads = ThreadCount(pid);
+        while (threads < count && threads > 0 && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            threads = ThreadCount(pid);
+        }
+        return threads;
+    }
+    std::string Out() const { return ReadFile(outputs.File("out")); }
+    std::string Err() const { return ReadFile(outputs.File("err")); }
+};
+
+TEST(HeadlessProcessTest, BattlesRunOnThreadsOfOneProcess) {
+    BackgroundRun run(EndlessImps("8", "4"));
+    ASSERT_GT(run.pid, 0);
+    // Four battles side by side take four threads, however the run shares them out.
+    const int threads = run.WaitForThreads(4);
+    ASSERT_GE(threads, 4) << "the run did not get to four threads";
+    EXPECT_EQ(ChildrenOf(run.pid), std::vector<pid_t>{});
+    EXPECT_EQ(GroupMembers(run.pid), std::vector<pid_t>{run.pid});
+    EXPECT_EQ(run.Err(), "");
+    kill(run.pid, SIGKILL);
+    ASSERT_TRUE(run.Wait());
+}
+
+TEST(HeadlessProcessTest, TermSignalEndsTheWholeRun) {
+    BackgroundRun run(EndlessImps("8", "4"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_GE(run.WaitForThreads(4), 4) << "the run did not get to four threads";
+    ASSERT_EQ(kill(run.pid, SIGTERM), 0);  // to the process alone, not its group
+    ASSERT_TRUE(run.Wait()) << "still running ten seconds after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(run.status)) << "exit status " << WEXITSTATUS(run.status);
+    if (WIFSIGNALED(run.status)) {
+        EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+    }
+    // Nothing of the run outlives it: no process it started, nothing left in its group, and not a
+    // byte on its output.
+    EXPECT_EQ(ChildrenOf(run.pid), std::vector<pid_t>{});
+    EXPECT_EQ(GroupMembers(run.pid), std::vector<pid_t>{});
+    EXPECT_EQ(run.Out(), "");
+    EXPECT_EQ(run.Err(), "");
+}
+
+// Names and contents of every file under `folder`, folders included, by their path inside it.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = std::filesystem::relative(entry.path(), folder).string();
+        files[name] = entry.is_directory() ? "<folder>" : ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+TEST(HeadlessProcessTest, WritesNothingAnywhere) {
+    TempDir temporary, sources, elsewhere;
+    for (const char* name : {"pebble.red", "sweeper.red"})
+        std::filesystem::copy_file(Example(name), sources.File(name));
+    testsupport::WriteFile(sources.File("imp.rec"), "16 0 1\r\n255 1 1\r\n");
+    const std::map<std::string, std::string> sourcesBefore = Snapshot(sources.path);
+    ASSERT_EQ(sourcesBefore.size(), 3u);
+
+    struct Case {
+        std::string workDir;
+        std::vector<std::string> args;
+    };
+    const std::vector<Case> cases = {
+        // Sources by their full names from another folder, and by their plain names from their
+        // own; an assembled file too.
+        {elsewhere.path,
+         {"-r", "40", "-j", "4", sources.File("pebble.red"), sources.File("sweeper.red")}},
+        {sources.path, {"-r", "40", "-j", "4", "sweeper.red", "pebble.red"}},
+        {sources.path, {"-r", "3", "-j", "2", "pebble.red", "imp.rec"}},
+    };
+    const std::regex resultLine("Results: [0-9]+ [0-9]+ [0-9]+\n");
+    for (const Case& c : cases) {
+        const std::string label = c.args[4] + " " + c.args[5] + " in " + c.workDir;
+        const ProgramResult r = RunProgram(ProgramPath("KORVEX_BIN"), c.args, c.workDir, "",
+                                           {"TMPDIR=" + temporary.path});
+        EXPECT_EQ(r.exitCode, 0) << label << r.err;
+        EXPECT_TRUE(std::regex_match(r.out, resultLine)) << label << r.out;
+        EXPECT_EQ(r.err, "") << label;
+        EXPECT_EQ(Snapshot(temporary.path), (std::map<std::string, std::string>{})) << label;
+        EXPECT_EQ(Snapshot(sources.path), sourcesBefore) << label;
+        EXPECT_EQ(Snapshot(elsewhere.path), (std::map<std::string, std::string>{})) << label;
+    }
+}
+
+TEST(HeadlessProcessTest, NoMoreThreadsThanBattles) {
+    BackgroundRun run(EndlessImps("2", "4096"));
+    ASSERT_GT(run.pid, 0);
+    ASSERT_GE(run.WaitForThreads(2), 2) << "the run did not get to a second thread";
+    // A thread started beyond the two battles would find nothing to do and might end at once, so
+    // look often, and for a good while after the start.
+    int most = 0;
+    for (int i = 0; i < 400; ++i) {
+        most = std::max(most, ThreadCount(run.pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_LE(most, 3) << "two battles, and " << most << " threads";
+    kill(run.pid, SIGKILL);
+    ASSERT_TRUE(run.Wait());
+}
+
+TEST(HeadlessProcessTest, ThousandsOfThreadsFitTheDefaultLimits) {
+    const ProgramResult r = RunProgram(
+        ProgramPath("KORVEX_BIN"),
+        {"-j", "4096", "-r", "5000", "-c", "10", Example("imp.red"), Example("imp.red")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Results: 0 0 5000\n");
+    EXPECT_EQ(r.err, "");  // every thread started
+}
+
+}  // namespace
