@@ -1,7 +1,9 @@
 #include "sim/settings.h"
 
 #include <climits>
+#include <optional>
 
+#include "sim/number_text.h"
 #include "sim/warrior_slot.h"
 
 namespace sim {
@@ -13,6 +15,7 @@ namespace {
 
 constexpr size_t ShortTextMax = 20;
 constexpr size_t LongTextMax = 255;
+constexpr size_t NumberTextMax = 64;  // a longer number is cut (leading zeros do not count)
 
 // Reads the file as a sequence of fields. After the first field that does not read as a number
 // every later read yields 0 or an empty text, as the file's readers always have.
@@ -21,20 +24,9 @@ struct FieldReader {
     int line = 1;  // the line the next character belongs to
     bool failed = false;
 
-    int pending = NoChar;  // a character read ahead after a lone CR
-
-    static constexpr int NoChar = -2;
-
     // One character, with CR LF and a lone CR read as one line end '\n'.
     int Get() {
-        int c = pending;
-        pending = NoChar;
-        if (c == NoChar) c = std::getc(file);
-        if (c == '\r') {
-            const int next = std::getc(file);
-            if (next != '\n') pending = next;
-            c = '\n';
-        }
+        const int c = GetTextChar(file);
         if (c == '\n') ++line;
         return c;
     }
@@ -61,15 +53,9 @@ struct FieldReader {
             fieldLine = 0;
             return 0;
         }
-        std::string token;
-        while (c != ' ' && c != '\t' && c != '\n' && c != EOF) {
-            // Leading zeros are dropped as they come, so that the length cap never cuts a number.
-            if (c >= '0' && c <= '9' && LoneZero(token)) token.pop_back();
-            if (token.size() < 64) token.push_back(static_cast<char>(c));
-            c = Get();
-        }
-        int32_t value = 0;
-        if (!ParseInteger(token, value)) {
+        const std::string token = ReadNumberToken(c, NumberTextMax, [this] { return Get(); });
+        const std::optional<int64_t> value = ParseSignedDecimal(token);
+        if (!value || *value < INT32_MIN || *value > INT32_MAX) {
             failed = true;
             settingsOrigin.badNumberLine = fieldLine;
             settingsOrigin.badNumberText = token;
@@ -77,7 +63,7 @@ struct FieldReader {
         }
         // The character that ended the number is gone; the next number skips line ends anyway.
         if (skipRestOfLine && c != '\n' && c != EOF) SkipRestOfLine();
-        return value;
+        return static_cast<int32_t>(*value);
     }
     int32_t Integer(bool skipRestOfLine = true) {
         int unused;
@@ -94,29 +80,6 @@ struct FieldReader {
             c = Get();
         }
         return text;
-    }
-
-    // "0", "+0" or "-0": a zero that a further digit makes a leading one.
-    static bool LoneZero(const std::string& token) {
-        const size_t sign = !token.empty() && (token[0] == '+' || token[0] == '-') ? 1 : 0;
-        return token.size() == sign + 1 && token.back() == '0';
-    }
-
-    static bool ParseInteger(const std::string& token, int32_t& value) {
-        size_t i = 0;
-        bool negative = false;
-        if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-        if (i == token.size()) return false;
-        int64_t magnitude = 0;
-        for (; i < token.size(); ++i) {
-            if (token[i] < '0' || token[i] > '9') return false;
-            magnitude = magnitude * 10 + (token[i] - '0');
-            if (magnitude > int64_t{INT32_MAX} + 1) return false;
-        }
-        const int64_t signedValue = negative ? -magnitude : magnitude;
-        if (signedValue > INT32_MAX) return false;
-        value = static_cast<int32_t>(signedValue);
-        return true;
     }
 };
 
