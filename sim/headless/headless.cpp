@@ -204,6 +204,9 @@ struct Progress {
 // What the threads of a run share: the read-only warriors and settings, the counter they take
 // battle numbers from, and the tally they add to.
 struct Run {
+    Run(const Options& options, const WarriorImage (&images)[2])
+        : options(options), images(images) {}
+
     const Options& options;
     const WarriorImage (&images)[2];
     std::atomic<int64_t> nextBattle{0};
@@ -348,7 +351,7 @@ int RunHeadless(int argc, char** argv) {
 
     int64_t threadCount = options.threads > 0 ? options.threads : ProcessorCount();
     if (threadCount > options.rounds) threadCount = options.rounds;
-    Run run{options, images};
+    Run run(options, images);
     if (threadCount > 0 && !RunBattles(run, static_cast<int>(threadCount))) return BadWarrior;
     const Tally tally = {run.wins1.load(), run.wins2.load(), run.ties.load()};
     std::printf("Results: %" PRId64 " %" PRId64 " %" PRId64 "\n", tally.wins1, tally.wins2,

@@ -11,9 +11,10 @@
 #include "sim/core.h"
 #include "sim/execute.h"
 #include "sim/loader.h"
-#include "sim/settings.h"
 
 namespace {
+
+sim::Battle battle;
 
 void Check(bool ok) {
     if (!ok) std::abort();
@@ -21,10 +22,10 @@ void Check(bool ok) {
 
 void CheckInvariant(int coreSize) {
     for (int i = 0; i < coreSize; ++i) {
-        Check(simtest::core[i].a >= 0 && simtest::core[i].a < coreSize);
-        Check(simtest::core[i].b >= 0 && simtest::core[i].b < coreSize);
+        Check(battle.core[i].a >= 0 && battle.core[i].a < coreSize);
+        Check(battle.core[i].b >= 0 && battle.core[i].b < coreSize);
     }
-    for (const sim::TaskQueue& queue : simtest::taskQueues) {
+    for (const sim::TaskQueue& queue : battle.queues) {
         Check(queue.count >= 0 && queue.count <= sim::MaxTaskEntries);
         int entry = queue.current;
         for (int i = 0; i < queue.count; ++i) {
@@ -42,29 +43,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int coreSize = 1 + (data[0] | data[1] << 8) % 10000;
     const int position = (data[2] | data[3] << 8) % coreSize;
     const int taskLimit = data[4] % 64;
-    std::string text(reinterpret_cast<const char*>(data + 5), size - 5);
-    std::FILE* file = fmemopen(text.data(), text.size() + 1, "rb");
-    if (file == nullptr) return 0;
+    const std::string text(reinterpret_cast<const char*>(data + 5), size - 5);
 
-    sim::settings = sim::Settings{};
-    sim::settings.coreSize = coreSize;
-    sim::ClearCore();
-    sim::ResetQueue(simtest::taskQueues[0]);
-    sim::ResetQueue(simtest::taskQueues[1]);
-    simtest::taskQueues[0].entries[1].address = 0;
-    simtest::taskQueues[1].entries[1].address = static_cast<int16_t>(coreSize / 2);
+    sim::ConfigureBattle(battle, coreSize, taskLimit, 300, static_cast<int16_t>(position),
+                         static_cast<int16_t>(coreSize / 2));
+    sim::ClearBattle(battle);
+    battle.queues[1].entries[1].address = static_cast<int16_t>(coreSize / 2);
+    sim::WarriorImage image;
     std::string error;
-    const bool loaded = sim::LoadWarrior(0, position, file, "fuzz.rec", error);
-    std::fclose(file);
-    if (!loaded) {
+    if (!sim::ReadWarriorText(text, "fuzz.rec", image, error)) {
         Check(error.rfind("fuzz.rec", 0) == 0);
         return 0;
     }
+    sim::PlaceWarrior(battle, 0);
+    sim::LoadImage(battle, 0, image);
     CheckInvariant(coreSize);
     for (int i = 0; i < coreSize; ++i) {
-        if (simtest::core[i].code >> 4 > 10) return 0;  // would end the program, as it must
+        if (battle.core[i].code >> 4 > 10) return 0;  // would end the program, as it must
     }
-    simtest::RunCycles(300, static_cast<int16_t>(taskLimit), static_cast<int16_t>(coreSize));
+    sim::RunCycles(battle, 300, [] { return false; });
     CheckInvariant(coreSize);
     return 0;
 }
