@@ -81,6 +81,7 @@ int32_t Random(int32_t n) {
 }
 
 bool ParseSeed(const char* text, uint64_t& seed) {
+    if (text != nullptr && *text == '+') ++text;
     if (text == nullptr || *text == '\0') return false;
     uint64_t value = 0;
     for (const char* c = text; *c != '\0'; ++c) {

@@ -16,7 +16,8 @@ void Randomize(RandomGenerator& generator);
 // A uniform integer in 0 .. n - 1; 0 when n is 0 or less.
 int32_t Random(RandomGenerator& generator, int32_t n);
 
-// A seed as typed by a user: decimal digits only, 0 .. 18446744073709551615; false otherwise.
+// A seed as typed by a user: decimal digits, with or without a leading "+", 0 ..
+// 18446744073709551615; false for anything else.
 bool ParseSeed(const char* text, uint64_t& seed);
 
 // Seeds from the monotonic and the wall clock.

@@ -9,22 +9,13 @@ namespace sim {
 
 namespace {
 
-int ReadWarrior(const std::string& name, WarriorImage& image) {
-    std::string error;
-    if (EndsWith(name, ".rec")) {
-        if (ReadWarriorFile(name, image, error)) return 0;
-    } else {
-        int16_t lineCount = 0;
-        std::string recordText;
-        if (!assembler::AssembleOrList(name, lineCount, &recordText)) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "korvex: %s: assembly failed, see the listing\n", name.c_str());
-            return 1;
-        }
-        if (ReadWarriorText(recordText, assembler::AssembledName(name), image, error)) return 0;
-    }
-    std::fprintf(stderr, "korvex: %s\n", error.c_str());
-    return 1;
+// Assembles a source into the text of its assembled file; false after the listing and a message.
+bool Assemble(const std::string& source, std::string& recordText) {
+    int16_t lineCount = 0;
+    if (assembler::AssembleOrList(source, lineCount, &recordText)) return true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "korvex: %s: assembly failed, see the listing\n", source.c_str());
+    return false;
 }
 
 }  // namespace
@@ -40,9 +31,21 @@ int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images
         }
         if (!CheckReadable(name)) return 2;
     }
+    // Both sources are assembled before either warrior is read, so that an assembly error is
+    // reported before a bad assembled file.
+    std::string recordText[2];
+    for (int w = 0; w < 2; ++w)
+        if (EndsWith(names[w], ".red") && !Assemble(names[w], recordText[w])) return 1;
     for (int w = 0; w < 2; ++w) {
-        const int status = ReadWarrior(names[w], images[w]);
-        if (status != 0) return status;
+        std::string error;
+        const bool read = EndsWith(names[w], ".rec")
+                              ? ReadWarriorFile(names[w], images[w], error)
+                              : ReadWarriorText(recordText[w], assembler::AssembledName(names[w]),
+                                                images[w], error);
+        if (!read) {
+            std::fprintf(stderr, "korvex: %s\n", error.c_str());
+            return 1;
+        }
     }
     return 0;
 }
