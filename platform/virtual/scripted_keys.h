@@ -6,7 +6,8 @@
 // questions, counted from the last key read (or from Clear), have answered no.
 //   - AtOnce: a key already typed; KeyWaiting reports it at once.
 //   - AfterPolls(n): a key pressed while the program runs without waiting, as a battle does; the
-//     first n questions answer no, the next one yes.
+//     first n questions answer no, the next one yes. Several keys scripted so each count their
+//     own questions, from the read of the key before.
 //   - OnlyByRead: a key typed when the program waits for one; KeyWaiting never reports it.
 // A read always takes the next key of the script, whenever it is due: the program waits for it.
 // Calls at the front run when they are due (at the question that would report them) or at the
@@ -58,6 +59,8 @@ void PressWhen(std::function<bool()> condition, uint8_t code);
 // Run when a read finds the queue empty: the program waits, and the test may answer.
 void OnReadPastEnd(std::function<void()> hook);
 
+// Counted at the backend: a byte taken by PeekKeyChar is read there, and KeyWaiting does not ask
+// the backend while that byte waits.
 int Reads();  // key bytes the program read since Clear, past the end of the script too
 int Polls();  // questions of KeyWaiting since Clear
 // Entries of the queue not yet taken, key bytes and calls (keys waiting for their condition are not
