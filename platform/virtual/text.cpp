@@ -2,54 +2,19 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
+#include "platform/virtual/scripted_keys.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int StuckReads = 10000;
-
-constexpr int SnapshotMark = -1;
-
-std::deque<int> script;  // key bytes, and marks where the screen is taken
 std::vector<std::string> snapshots;
-int readsPastEnd = 0;
 std::string speakerLog;
-
-void TakeSnapshots() {
-    while (!script.empty() && script.front() == SnapshotMark) {
-        script.pop_front();
-        snapshots.push_back(DumpScreen());
-    }
-}
-
-bool ScriptWaiting() {
-    TakeSnapshots();
-    return !script.empty();
-}
-
-uint8_t ScriptRead() {
-    TakeSnapshots();
-    if (script.empty()) {
-        if (++readsPastEnd == 1) std::fprintf(stderr, "virtual keyboard: the key script ran out\n");
-        if (readsPastEnd > StuckReads) {
-            std::fprintf(stderr, "virtual keyboard: still reading keys after the script ran out\n");
-            std::abort();
-        }
-        return 27;
-    }
-    uint8_t c = static_cast<uint8_t>(script.front());
-    script.pop_front();
-    return c;
-}
-
-const KeyboardBackend scriptKeyboard = {ScriptWaiting, ScriptRead, true};
 
 void Nothing() {}
 void Bell() {
@@ -71,13 +36,16 @@ const SpeakerBackend recordingSpeaker = {LogSound, LogNoSound, LogDelay};
 }  // namespace
 
 void UseVirtualText() {
-    script.clear();
+    keyscript::Clear();
     snapshots.clear();
-    readsPastEnd = 0;
+    RefreshVirtualText();
+}
+
+void RefreshVirtualText() {
     speakerLog.clear();
     SetVideoMode(3);
     UseScreen(&memoryScreen);
-    UseKeyboard(&scriptKeyboard);
+    keyscript::Use(true);
     UseSpeaker(&recordingSpeaker);
     ResetScreen();
 }
@@ -89,27 +57,19 @@ void StopVirtualText() {
 }
 
 void ScriptKeyBytes(std::string_view bytes) {
-    for (char c : bytes)
-        script.push_back(static_cast<uint8_t>(c));
+    keyscript::Bytes(bytes);
 }
 
 void ScriptKeys(std::initializer_list<uint8_t> codes) {
-    for (uint8_t code : codes) {
-        if (code > 127) {
-            script.push_back(0);
-            script.push_back(static_cast<uint8_t>(code - 128));
-        } else {
-            script.push_back(code);
-        }
-    }
+    keyscript::Keys(codes);
 }
 
 void ScriptText(std::string_view text) {
-    ScriptKeyBytes(text);
+    keyscript::Text(text);
 }
 
 void ScriptSnapshot() {
-    script.push_back(SnapshotMark);
+    keyscript::Call([] { snapshots.push_back(DumpScreen()); });
 }
 
 const std::vector<std::string>& Snapshots() {
@@ -117,10 +77,10 @@ const std::vector<std::string>& Snapshots() {
 }
 
 size_t KeysLeft() {
-    return script.size();
+    return keyscript::EntriesLeft();
 }
 bool KeyScriptExhausted() {
-    return readsPastEnd > 0;
+    return keyscript::RanOut();
 }
 
 std::string RowText(int row) {

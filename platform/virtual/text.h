@@ -1,6 +1,6 @@
 #pragma once
 // The virtual text backend, for tests: the screen memory read back as text and attributes, keys
-// from a script, the speaker's calls recorded.
+// from the scripted keyboard (platform/virtual/scripted_keys.h), the speaker's calls recorded.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -11,9 +11,12 @@ namespace platform {
 
 // Installs the virtual screen, keyboard and speaker; blanks the screen and empties the script.
 void UseVirtualText();
+// The same, but the key script and the snapshots stay.
+void RefreshVirtualText();
 // Puts back the defaults (no screen, no keyboard, the terminal bell).
 void StopVirtualText();
 
+// The keys below are keys already typed (keyscript::AtOnce): KeyWaiting reports them.
 // Appends raw key bytes to the script: an extended key as 0 followed by its second code.
 void ScriptKeyBytes(std::string_view bytes);
 // Appends key codes as the toolkit names them: a code above 127 becomes 0, code - 128.
@@ -23,7 +26,7 @@ void ScriptText(std::string_view text);  // each character as a key
 // key after the mark, the screen (as DumpScreen gives it) is added to Snapshots().
 void ScriptSnapshot();
 const std::vector<std::string>& Snapshots();
-size_t KeysLeft();
+size_t KeysLeft();  // keys and snapshot marks not yet taken
 // Reading past the end of the script returns Esc and sets this flag; a program that still asks
 // after many more reads is stuck, and the test ends with a message.
 bool KeyScriptExhausted();

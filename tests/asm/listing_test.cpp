@@ -3,6 +3,7 @@
 
 #include "asm/assembler.h"
 #include "platform/keyboard.h"
+#include "platform/virtual/scripted_keys.h"
 #include "tests/asm/assemble_fixture.h"
 
 namespace {
@@ -117,25 +118,14 @@ TEST(Listing, NothingWithoutTheListing) {
     EXPECT_EQ(Assemble("MOV 0, 1\n", false).listing, "");
 }
 
-int keysRead = 0;
-bool NoKey() {
-    return false;
-}
-uint8_t CountedKey() {
-    ++keysRead;
-    return 'x';
-}
-const platform::KeyboardBackend countingKeyboard = {NoKey, CountedKey, true};
-
 TEST(Listing, PausesOnlyAfterAFailedListedRun) {
-    platform::UseKeyboard(&countingKeyboard);
-    keysRead = 0;
+    platform::keyscript::Use();  // a keyboard someone could press, with no key scripted
     EXPECT_EQ(Assemble("MOV 0, #1\n", true).pauses, 1);
     EXPECT_EQ(Assemble("MOV 0, #1\n", false).pauses, 0);
     EXPECT_EQ(Assemble("MOV 0, 1\n", true).pauses, 0);
     // Waiting for a key is the sink's business: the assembler itself reads none, even from a
     // keyboard that someone could press.
-    EXPECT_EQ(keysRead, 0);
+    EXPECT_EQ(platform::keyscript::Reads(), 0);
     platform::UseKeyboard(nullptr);
 }
 

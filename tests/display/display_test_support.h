@@ -1,7 +1,7 @@
 #pragma once
 // The battle screen in memory for display tests: a user who acts only when the program waits for
-// him (it shows the mouse pointer), text read back from the frame through the font, and small
-// battles set up cell by cell.
+// him (it shows the mouse pointer) and types on the scripted keyboard, text read back from the
+// frame through the font, and small battles set up cell by cell.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -18,6 +18,7 @@
 #include "platform/speaker.h"
 #include "platform/virtual/frame.h"
 #include "platform/virtual/mouse_beep.h"
+#include "platform/virtual/scripted_keys.h"
 #include "sim/battle.h"
 #include "sim/core.h"
 #include "sim/display/display.h"
@@ -40,8 +41,6 @@ struct Action {
 
 struct Scripted {
     std::deque<Action> actions;
-    std::deque<uint8_t> buffer;                             // key bytes waiting now
-    std::vector<std::pair<int32_t, uint8_t>> atCycle;       // key pressed when cyclesLeft == first
     std::vector<std::pair<int16_t, int16_t>> pointerMoves;  // MouseSetPos calls
     platform::MouseDriver mouse;
     int waits = 0;                      // times the program showed the pointer
@@ -52,15 +51,6 @@ struct Scripted {
 };
 inline Scripted scripted;
 
-inline void PushKeyBytes(uint8_t code) {
-    if (code > 127) {
-        scripted.buffer.push_back(0);
-        scripted.buffer.push_back(static_cast<uint8_t>(code - 128));
-    } else {
-        scripted.buffer.push_back(code);
-    }
-}
-
 inline void ReleaseNextAction() {
     ++scripted.waits;
     scripted.cyclesAtWait.push_back(simtest::battle.cyclesLeft);
@@ -69,7 +59,7 @@ inline void ReleaseNextAction() {
     if (scripted.actions.empty()) {
         // Esc ends the stepping mode, so a script that is too short fails instead of hanging.
         scripted.ranOut = true;
-        PushKeyBytes(27);
+        platform::keyscript::Key(27);
         return;
     }
     const Action action = scripted.actions.front();
@@ -78,30 +68,8 @@ inline void ReleaseNextAction() {
         platform::MouseButtonDown(scripted.mouse, 0, action.x, action.y);
         platform::MouseButtonUp(scripted.mouse, 0);
     } else {
-        PushKeyBytes(action.key);
+        platform::keyscript::Key(action.key);  // typed: waiting until the program reads it
     }
-}
-
-inline bool ScriptedKeyWaiting() {
-    for (auto it = scripted.atCycle.begin(); it != scripted.atCycle.end();) {
-        if (simtest::battle.cyclesLeft == it->first) {
-            PushKeyBytes(it->second);
-            it = scripted.atCycle.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    return !scripted.buffer.empty();
-}
-
-inline uint8_t ScriptedReadChar() {
-    if (!ScriptedKeyWaiting()) {
-        ADD_FAILURE() << "the program read a key while none was waiting";
-        return 27;
-    }
-    const uint8_t byte = scripted.buffer.front();
-    scripted.buffer.pop_front();
-    return byte;
 }
 
 inline void ScriptedMouseCall(platform::MouseRegisters& registers) {
@@ -111,8 +79,6 @@ inline void ScriptedMouseCall(platform::MouseRegisters& registers) {
     if (function == 1) ReleaseNextAction();
 }
 
-inline const platform::KeyboardBackend scriptedKeyboard = {ScriptedKeyWaiting, ScriptedReadChar,
-                                                           true};
 inline const platform::MouseBackend scriptedMouse = {ScriptedMouseCall};
 
 inline void Key(uint8_t code) {
@@ -124,6 +90,12 @@ inline void Keys(std::initializer_list<uint8_t> codes) {
 }
 inline void Click(int16_t x, int16_t y) {
     scripted.actions.push_back({true, 0, x, y});
+}
+// A key (a toolkit code) pressed during the run, when the test battle's cyclesLeft is `cyclesLeft`
+// as the program asks for a key; it is not one of the actions.
+inline void PressAtCycle(int32_t cyclesLeft, uint8_t code) {
+    platform::keyscript::PressWhen([cyclesLeft] { return simtest::battle.cyclesLeft == cyclesLeft; },
+                                   code);
 }
 
 // One character of the frame's 8 x 8 text at (x, bottom) in `color`, by its glyph; '?' when no
@@ -237,7 +209,10 @@ class BattleScreen : public ::testing::Test {
         sim::SetPaceLevel(sim::PaceUnlimited);
         scripted = Scripted{};
         platform::UseVirtualGraphics();
-        platform::UseKeyboard(&scriptedKeyboard);
+        platform::keyscript::Use();
+        // The user types only when the program shows the pointer: a read before that finds nothing.
+        platform::keyscript::OnReadPastEnd(
+            [] { ADD_FAILURE() << "the program read a key while none was waiting"; });
         platform::UseMouse(&scriptedMouse);
         platform::UseBeepRecorder();
     }

@@ -7,6 +7,7 @@
 #include "tests/sim/engine_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "platform/virtual/scripted_keys.h"
 #include "platform/virtual/text.h"
 
 namespace {
@@ -21,22 +22,6 @@ using namespace redcode;
 using simtest::PackCode;
 using simtest::Put;
 
-// A keyboard whose keys arrive after a given number of questions.
-int questionsUntilKey = -1;
-int keysRead = 0;
-bool ScriptedKeyWaiting() {
-    if (questionsUntilKey < 0) return false;
-    if (questionsUntilKey == 0) return true;
-    --questionsUntilKey;
-    return false;
-}
-uint8_t ScriptedReadChar() {
-    ++keysRead;
-    questionsUntilKey = -1;
-    return 'x';
-}
-const platform::KeyboardBackend scriptedKeyboard = {ScriptedKeyWaiting, ScriptedReadChar, true};
-
 int tones = 0;
 void CountTone(int16_t) {
     ++tones;
@@ -50,13 +35,12 @@ struct BattleTest : testing::Test {
         simtest::ResetEngine(8000, 0, 4000);
         simtest::series.tally = {0, 0, 0};
         simtest::series.battlesLeft = 0;
-        questionsUntilKey = -1;
-        keysRead = 0;
         tones = 0;
-        platform::UseKeyboard(&scriptedKeyboard);
+        platform::keyscript::Use();  // no key until a test presses one
         platform::UseSpeaker(&countingSpeaker);
     }
     void TearDown() override {
+        EXPECT_FALSE(platform::keyscript::RanOut()) << "the program read a key nobody pressed";
         platform::UseKeyboard(nullptr);
         platform::UseSpeaker(nullptr);
     }
@@ -165,10 +149,10 @@ TEST_F(BattleTest, SeriesCountsDownAndBeepsOnceAtItsEnd) {
 TEST_F(BattleTest, KeyBreaksOffTheBattleAndEndsTheSeries) {
     Imps();
     simtest::series.battlesLeft = 3;
-    questionsUntilKey = 500;
+    platform::keyscript::Key('x', platform::keyscript::AfterPolls(500));
     RunBattle();
     ExpectTally(0, 0, 0);  // broken off: not scored
-    EXPECT_EQ(keysRead, 1);
+    EXPECT_EQ(platform::keyscript::Reads(), 1);
     EXPECT_EQ(simtest::series.battlesLeft, 0);
     EXPECT_EQ(simtest::battle.cyclesLeft, 80000 - 500);
 }
@@ -177,10 +161,11 @@ TEST_F(BattleTest, KeyInTheLastCycleStillScores) {
     Put(0, PackCode(JMP, Direct, Direct), 0, 0);
     Put(4000, PackCode(JMP, Direct, Direct), 1, 0);  // dies in its second step, on DAT at 4001
     simtest::series.battlesLeft = 3;
-    questionsUntilKey = 2;  // asked before cycles 1 and 2, then waiting
+    // Asked before cycles 1 and 2, then waiting.
+    platform::keyscript::Key('x', platform::keyscript::AfterPolls(2));
     RunBattle();
     ExpectTally(1, 0, 0);
-    EXPECT_EQ(keysRead, 1);
+    EXPECT_EQ(platform::keyscript::Reads(), 1);
     EXPECT_EQ(simtest::series.battlesLeft, 0);
 }
 

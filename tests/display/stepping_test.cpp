@@ -158,7 +158,7 @@ TEST_F(Stepping, BreakpointLooksAtWarrior1Only) {
 }
 
 TEST_F(Stepping, KeyThatStopsARunIsDiscarded) {
-    scripted.atCycle.push_back({500, tui::KeyF1});
+    PressAtCycle(500, tui::KeyF1);
     Keys({tui::KeyEnter, tui::KeyEsc});
     SteppedBattle();
     EXPECT_EQ(scripted.cyclesAtWait, (std::vector<int32_t>{1000, 500}));
@@ -339,8 +339,8 @@ TEST_F(Stepping, PictureKeySavesNumberedFilesAndNeverOverwrites) {
 TEST_F(Stepping, PaceKeysDoNotEndASeries) {
     sim::settings.cycleBudget = 20000;
     simtest::series.battlesLeft = 2;
-    PushKeyBytes('-');  // waiting before the first cycle
-    scripted.atCycle.push_back({10000, '-'});
+    platform::keyscript::Key('-');  // waiting before the first cycle
+    PressAtCycle(10000, '-');
     Battle();
     EXPECT_EQ(simtest::series.battlesLeft, 1);
     EXPECT_EQ(simtest::series.tally.ties, 1);
@@ -348,12 +348,12 @@ TEST_F(Stepping, PaceKeysDoNotEndASeries) {
     EXPECT_EQ(TextAt(480, 10, 20, platform::LightGray), "Speed x64");
     EXPECT_GT(fakeClock.sleeps, 0);
 
-    scripted.atCycle.push_back({15000, 'x'});
+    PressAtCycle(15000, 'x');
     Battle();
     EXPECT_EQ(simtest::series.battlesLeft, 0);
     EXPECT_EQ(simtest::battle.cyclesLeft, 15000);
     EXPECT_EQ(simtest::series.tally.ties, 1);
-    EXPECT_TRUE(scripted.buffer.empty());
+    EXPECT_EQ(platform::keyscript::EntriesLeft(), 0u);
     EXPECT_EQ(scripted.waits, 0);
 }
 

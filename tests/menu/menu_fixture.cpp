@@ -3,13 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/virtual/frame.h"
 #include "platform/virtual/mouse_beep.h"
+#include "platform/virtual/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "sim/menu/menu.h"
 #include "tui/keys.h"
@@ -25,75 +26,39 @@ const char* const StoneSource =
 
 namespace {
 
-struct Entry {
-    int byte;   // the key byte, or -1 for a snapshot
-    int polls;  // -1: seen only by a read; otherwise KeyWaiting sees it after this many asks
-};
+namespace keyscript = platform::keyscript;
 
-std::deque<Entry> script;
 std::vector<std::string> snapshots;
-int pollsSinceRead = 0;
-int readsPastEnd = 0;
 
-// Snapshots at the front that are due now.
-void TakeDueSnapshots(bool reading) {
-    while (!script.empty() && script.front().byte < 0 &&
-           (reading || (script.front().polls >= 0 && pollsSinceRead >= script.front().polls))) {
-        snapshots.push_back(platform::DumpScreen());
-        script.pop_front();
-    }
+void TakeSnapshot() {
+    snapshots.push_back(platform::DumpScreen());
 }
 
-bool TestKeyWaiting() {
-    ++pollsSinceRead;
-    TakeDueSnapshots(false);
-    return !script.empty() && script.front().byte >= 0 && script.front().polls >= 0 &&
-           pollsSinceRead >= script.front().polls;
+// The fixture counts the polls up to and including the one that sees the key.
+keyscript::Seen AtPoll(int polls) {
+    return keyscript::AfterPolls(std::max(polls - 1, 0));
 }
-
-uint8_t TestReadChar() {
-    TakeDueSnapshots(true);
-    pollsSinceRead = 0;
-    if (script.empty()) {
-        if (++readsPastEnd > 1000) {
-            std::fprintf(stderr, "menu test: the program still reads keys after the script\n");
-            std::abort();
-        }
-        return tui::KeyEsc;
-    }
-    const uint8_t c = static_cast<uint8_t>(script.front().byte);
-    script.pop_front();
-    return c;
-}
-
-const platform::KeyboardBackend testKeyboard = {TestKeyWaiting, TestReadChar, true};
 
 }  // namespace
 
 void Type(const std::string& bytes) {
-    for (char c : bytes)
-        script.push_back({static_cast<uint8_t>(c), -1});
+    keyscript::Bytes(bytes, keyscript::OnlyByRead);
 }
 
 void TypeKey(uint8_t code) {
-    if (code > 127) {
-        script.push_back({0, -1});
-        script.push_back({code - 128, -1});
-    } else {
-        script.push_back({code, -1});
-    }
+    keyscript::Key(code, keyscript::OnlyByRead);
 }
 
 void PressDuringBattle(uint8_t code, int polls) {
-    script.push_back({code, polls});
+    keyscript::Bytes(std::string(1, static_cast<char>(code)), AtPoll(polls));
 }
 
 void Snapshot() {
-    script.push_back({-1, -1});
+    keyscript::Call(TakeSnapshot, keyscript::OnlyByRead);
 }
 
 void SnapshotDuringBattle(int polls) {
-    script.push_back({-1, polls});
+    keyscript::Call(TakeSnapshot, AtPoll(polls));
 }
 
 const std::vector<std::string>& Snapshots() {
@@ -118,10 +83,8 @@ void MenuTest::SetUp() {
     char buffer[4096];
     previousDir = getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
-    script.clear();
     snapshots.clear();
-    pollsSinceRead = 0;
-    readsPastEnd = 0;
+    platform::UseVirtualText();  // an empty key script
     FreshScreen();
     platform::UseVirtualGraphics(false);
     platform::UseVirtualMouse();
@@ -129,16 +92,15 @@ void MenuTest::SetUp() {
 }
 
 void MenuTest::TearDown() {
-    EXPECT_EQ(readsPastEnd, 0) << "the program read more keys than the test scripted";
-    EXPECT_TRUE(script.empty()) << "keys of the script were left unread";
+    EXPECT_FALSE(keyscript::RanOut()) << "the program read more keys than the test scripted";
+    EXPECT_EQ(keyscript::EntriesLeft(), 0u) << "keys of the script were left unread";
     platform::StopVirtualText();
     unsetenv("KORVEX_SEED");
     EXPECT_EQ(chdir(previousDir.c_str()), 0);
 }
 
 void MenuTest::FreshScreen() {
-    platform::UseVirtualText();
-    platform::UseKeyboard(&testKeyboard);
+    platform::RefreshVirtualText();
 }
 
 void MenuTest::Write(const std::string& name, const std::string& text) const {

@@ -1,6 +1,6 @@
 #pragma once
-// The interactive program run in-process on the virtual screen, in a folder of its own, with a
-// keyboard that distinguishes keys typed while the program waits from keys pressed during a
+// The interactive program run in-process on the virtual screen, in a folder of its own, with the
+// scripted keyboard distinguishing keys typed while the program waits from keys pressed during a
 // battle (which the battle loop notices when it asks whether a key is waiting).
 #include <gtest/gtest.h>
 

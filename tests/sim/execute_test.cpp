@@ -9,6 +9,7 @@
 #include "engine_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
+#include "platform/virtual/scripted_keys.h"
 
 namespace {
 
@@ -436,19 +437,9 @@ TEST(RunCycles, LeavesTheSameStateAsSingleCycles) {
     }
 }
 
-// Answers yes from the given question on, as a key pressed during the run.
-int questionsLeft = 0;
-bool KeyAfterQuestions() {
-    return questionsLeft-- <= 0;
-}
-uint8_t NoRead() {
-    return 13;
-}
-const platform::KeyboardBackend keyAfterQuestions = {KeyAfterQuestions, NoRead, true};
-
 TEST(RunCycles, AsksForAKeyBeforeEveryCycle) {
     platform::SetRandomSeed(777);
-    platform::UseKeyboard(&keyAfterQuestions);
+    platform::keyscript::Use();
     for (int round = 0; round < 100; ++round) {
         const int coreSize = 100 + platform::Random(300);
         simtest::ResetEngine(coreSize, 0, static_cast<int16_t>(coreSize / 2));
@@ -460,7 +451,9 @@ TEST(RunCycles, AsksForAKeyBeforeEveryCycle) {
         const EngineState byCycle = Snapshot();
 
         Restore(start);
-        questionsLeft = keyAt;
+        // A key pressed during the run: KeyWaiting answers yes from its question keyAt + 1 on.
+        platform::keyscript::Clear();
+        platform::keyscript::Key(13, platform::keyscript::AfterPolls(keyAt));
         const int run = simtest::RunCycles(5000, 30, static_cast<int16_t>(coreSize));
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_EQ(run, stepped);

@@ -2,30 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <string>
 
 #include "platform/keyboard.h"
+#include "platform/virtual/scripted_keys.h"
 
 namespace {
 
-std::deque<uint8_t> scripted;
-bool ScriptWaiting() {
-    return !scripted.empty();
-}
-uint8_t ScriptRead() {
-    uint8_t c = scripted.front();
-    scripted.pop_front();
-    return c;
-}
-const platform::KeyboardBackend scriptKeyboard = {ScriptWaiting, ScriptRead, true};
-
 struct GetKeyTest : testing::Test {
-    void SetUp() override { platform::UseKeyboard(&scriptKeyboard); }
-    void TearDown() override { platform::UseKeyboard(nullptr); }
+    void SetUp() override { platform::keyscript::Use(); }
+    void TearDown() override {
+        EXPECT_FALSE(platform::keyscript::RanOut());
+        platform::UseKeyboard(nullptr);
+    }
 };
 
 TEST_F(GetKeyTest, ExtendedKeysBecome128PlusSecondCode) {
-    scripted = {0, 59, 0, 83, 'a', 'A'};  // F1, Del, a, Shift+A
+    platform::keyscript::Bytes(std::string("\0\x3B\0\x53" "aA", 6));  // F1, Del, a, Shift+A
     EXPECT_EQ(tui::GetKey(), tui::KeyF1);
     EXPECT_EQ(tui::GetKey(), tui::KeyDel);
     EXPECT_EQ(tui::GetKey(), 'a');
@@ -33,7 +26,7 @@ TEST_F(GetKeyTest, ExtendedKeysBecome128PlusSecondCode) {
 }
 
 TEST_F(GetKeyTest, SecondCodeAbove127IsDropped) {
-    scripted = {0, 132, 'x'};  // Ctrl+PgUp, then x
+    platform::keyscript::Bytes(std::string("\0\x84x", 3));  // Ctrl+PgUp, then x
     EXPECT_EQ(tui::GetKey(), 'x');
 }
 

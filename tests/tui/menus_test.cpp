@@ -1,6 +1,10 @@
 #include "tui/menus.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/keyboard.h"
+#include "platform/virtual/scripted_keys.h"
 #include "tui/keys.h"
 #include "virtual_screen.h"
 
@@ -205,24 +209,19 @@ TEST_F(MenusTest, EditLineAllowedSetAndColours) {
 }
 
 // Keys that note the cursor shape in effect when each is read.
-std::vector<uint8_t> shapeKeys;
 std::vector<uint16_t> shapesAtRead;
-bool ShapeKeyWaiting() {
-    return !shapeKeys.empty();
+void ScriptShapeKeys(std::initializer_list<uint8_t> bytes) {
+    for (uint8_t byte : bytes) {
+        platform::keyscript::Call([] { shapesAtRead.push_back(platform::CursorShape()); },
+                                  platform::keyscript::OnlyByRead);
+        platform::keyscript::Bytes(std::string(1, static_cast<char>(byte)));
+    }
 }
-uint8_t ShapeKeyRead() {
-    shapesAtRead.push_back(platform::CursorShape());
-    uint8_t c = shapeKeys.front();
-    shapeKeys.erase(shapeKeys.begin());
-    return c;
-}
-const platform::KeyboardBackend shapeKeyboard = {ShapeKeyWaiting, ShapeKeyRead, true};
 
 TEST_F(MenusTest, CursorShapeFollowsTheModeAndMenusHideIt) {
-    platform::UseKeyboard(&shapeKeyboard);
     InsertMode = true;
-    shapeKeys = {0, 82, 'x', 13, 'Q'};  // Ins, x, Enter; then Q for the menu
     shapesAtRead.clear();
+    ScriptShapeKeys({0, 82, 'x', 13, 'Q'});  // Ins, x, Enter; then Q for the menu
     std::string s;
     EditLine(s, CharSet(), 1, 1, 3);
     MenuBar("Quit");
