@@ -1,4 +1,4 @@
-// How the headless run scales with -j: the same battles on one worker and on every processor,
+// How the headless run scales with -j: the same battles on one thread and on every processor,
 // through the command line's own entry, timed by the wall clock. Prints steps per second for each
 // and the speed-up against the processor count (the aim: at least 0.7 times the count).
 #include <fcntl.h>
@@ -17,12 +17,12 @@
 
 namespace {
 
-double RunSeconds(const std::string& a, const std::string& b, int rounds, int workers) {
+double RunSeconds(const std::string& a, const std::string& b, int rounds, int threads) {
     std::vector<std::string> args = {"korvex",
                                      "-r",
                                      std::to_string(rounds),
                                      "-j",
-                                     std::to_string(workers),
+                                     std::to_string(threads),
                                      "--seed",
                                      "7",
                                      "-F",
@@ -60,7 +60,7 @@ int main() {
     const int processors = CPU_COUNT(&set);
     const std::string imp = std::string(KORVEX_EXAMPLES) + "/imp.red";
     // Two imps never meet, so every battle runs its full 80000 cycles: equal work per battle.
-    // Enough battles per worker that starting the workers and loading the warriors, which take
+    // Enough battles per thread that starting the threads and loading the warriors, which take
     // a few milliseconds, do not pass for poor scaling.
     const int rounds = processors * 200;
     const double steps = 2.0 * 80000 * rounds;
