@@ -2,9 +2,12 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <cstring>
+
 #include "asm/assembler.h"
 #include "asm/file_errors.h"
 #include "asm/redcode.h"
+#include "platform/replace_file.h"
 
 namespace assembler {
 
@@ -13,14 +16,22 @@ int32_t RecordCount = 0;
 
 namespace {
 
-std::FILE* outputFile = nullptr;
+// The assembled file in the making: written beside OutputName and renamed over it when complete,
+// so that a failed write leaves the file as it was before.
+platform::Replacement output;
+std::FILE*& outputFile = output.file;
 std::string* outputText = nullptr;  // set: the assembled file goes here instead of to disk
 
 [[noreturn]] void OutputFailure(int errnoValue, const char* what) {
-    if (outputFile != nullptr) std::fclose(outputFile);
-    outputFile = nullptr;
+    platform::AbandonReplacement(output);
     CloseSourceFile();
-    platform::RuntimeError(FileErrorCode(errnoValue, platform::DiskWriteError), what, OutputName);
+    // A link or a second name of the source would turn the source into its own assembled file.
+    const std::string reason =
+        errnoValue == EEXIST ? "it is the source file itself" : std::strerror(errnoValue);
+    platform::RuntimeError(
+        errnoValue == EEXIST ? platform::FileAccessDenied
+                             : FileErrorCode(errnoValue, platform::DiskWriteError),
+        what, OutputName, reason);
 }
 
 void WriteBytes(std::string_view bytes) {
@@ -40,15 +51,15 @@ void SetOutputText(std::string* text) {
 }
 
 void CreateOutputFile() {
-    if (outputFile != nullptr) std::fclose(outputFile);
-    outputFile = nullptr;
+    platform::AbandonReplacement(output);
     RecordCount = 0;
     if (outputText != nullptr) {
         outputText->clear();
         return;
     }
-    outputFile = std::fopen(OutputName.c_str(), "wb");
-    if (outputFile == nullptr) OutputFailure(errno, "cannot create");
+    int error = 0;
+    if (!platform::BeginReplacement(OutputName, SourceName, output, error))
+        OutputFailure(error, "cannot create");
 }
 
 void WriteRecord(const std::string& sourceLine) {
@@ -69,9 +80,8 @@ void WriteClosingLine() {
                                StartIndex);
     WriteBytes(std::string_view(line, static_cast<size_t>(length)));
     if (outputText != nullptr) return;
-    std::FILE* file = outputFile;
-    outputFile = nullptr;
-    if (std::fclose(file) != 0) OutputFailure(errno, "cannot write");
+    int error = 0;
+    if (!platform::CommitReplacement(output, error)) OutputFailure(error, "cannot write");
 }
 
 }  // namespace assembler

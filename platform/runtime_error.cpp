@@ -24,10 +24,12 @@ void RunExitCleanups() {
     }
 }
 
-void RuntimeError(int code, std::string_view what, std::string_view file) {
+void RuntimeError(int code, std::string_view what, std::string_view file, std::string_view reason) {
     RunExitCleanups();
     std::fprintf(stderr, "Runtime error %d: %.*s", code, static_cast<int>(what.size()), what.data());
     if (!file.empty()) std::fprintf(stderr, " %.*s", static_cast<int>(file.size()), file.data());
+    if (!reason.empty())
+        std::fprintf(stderr, ": %.*s", static_cast<int>(reason.size()), reason.data());
     std::fputc('\n', stderr);
     std::exit(code);
 }

@@ -20,7 +20,9 @@ enum RuntimeErrorCode : int {
 void AddExitCleanup(void (*cleanup)());
 void RunExitCleanups();
 
-// Prints "Runtime error N: <what> <file>" on standard error and exits with N.
-[[noreturn]] void RuntimeError(int code, std::string_view what, std::string_view file);
+// Prints "Runtime error N: <what> <file>" on standard error, then ": <reason>" when one is given,
+// and exits with N.
+[[noreturn]] void RuntimeError(int code, std::string_view what, std::string_view file,
+                               std::string_view reason = {});
 
 }  // namespace platform

@@ -93,4 +93,56 @@ TEST(asm_command, EveryExampleAssembles) {
     EXPECT_GE(count, 12);
 }
 
+// The assembled file must never be the source by another name: nothing is written and the source
+// stays whole.
+TEST(asm_command, AssembledFileThatIsTheSourceIsRefused) {
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        testsupport::TempDir dir;
+        const std::string source = "; a warrior\r\nMOV 0, 1\r\n";
+        WriteFile(dir.File("p.red"), source);
+        if (symbolic) {
+            std::filesystem::create_symlink("p.red", dir.File("p.rec"));
+        } else {
+            std::filesystem::create_hard_link(dir.File("p.red"), dir.File("p.rec"));
+        }
+        const testsupport::ProgramResult result = AssembleCommand(dir, "p.red");
+        EXPECT_EQ(result.exitCode, 5);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Runtime error 5: cannot create p.rec: it is the source file itself\n");
+        EXPECT_EQ(ReadFile(dir.File("p.red")), source);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                                std::filesystem::directory_iterator()),
+                  2);
+    }
+}
+
+// A write that fails half way (the file size limit, a full device) says why and leaves the
+// assembled file of the last good assembly as it was, with no temporary file beside it.
+TEST(asm_command, FailedWriteKeepsTheOldAssembledFile) {
+    testsupport::TempDir dir;
+    std::string big;
+    for (int i = 0; i < 2000; ++i)
+        big += "mov 0, 1\r\n";
+    WriteFile(dir.File("big.red"), big);
+    ASSERT_EQ(AssembleCommand(dir, "big.red").exitCode, 0);
+    const std::string good = ReadFile(dir.File("big.rec"));
+    const testsupport::ProgramResult limited = RunProgram(
+        "/bin/sh",
+        {"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" -A big.red",
+         testsupport::ProgramPath("KORVEX_BIN")},
+        dir.path);
+    EXPECT_EQ(limited.exitCode, 101);
+    EXPECT_EQ(limited.err, "Runtime error 101: cannot write big.rec: File too large\n");
+    EXPECT_EQ(ReadFile(dir.File("big.rec")), good);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+
+    std::filesystem::create_symlink("/dev/full", dir.File("full.rec"));
+    WriteFile(dir.File("full.red"), big);
+    const testsupport::ProgramResult full = AssembleCommand(dir, "full.red");
+    EXPECT_EQ(full.exitCode, 101);
+    EXPECT_EQ(full.err, "Runtime error 101: cannot write full.rec: No space left on device\n");
+}
+
 }  // namespace

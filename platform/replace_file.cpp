@@ -1,0 +1,153 @@
+#include "platform/replace_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/runtime_error.h"
+
+namespace platform {
+
+namespace {
+
+// The temporary file in the making, as a plain array so that a signal handler can remove it.
+char pendingPath[4096] = "";
+
+void RemovePending() {
+    if (pendingPath[0] != '\0') unlink(pendingPath);
+    pendingPath[0] = '\0';
+}
+
+void RemovePendingAndRaise(int signalNumber) {
+    RemovePending();
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+// Once per program: a fatal error removes the temporary file, and so do the signals that would
+// end the program where nobody else has taken them (the terminal backend takes them and runs the
+// exit clean-ups itself).
+void GuardPending() {
+    static bool guarded = false;
+    if (guarded) return;
+    guarded = true;
+    AddExitCleanup(RemovePending);
+    for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+        struct sigaction current = {};
+        if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = RemovePendingAndRaise;
+        sigemptyset(&action.sa_mask);
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool BeginReplacement(const std::string& path, const std::string& protectedPath,
+                      Replacement& replacement, int& error) {
+    replacement = Replacement{};
+    replacement.target = path;
+    mode_t mode = NewFileMode();
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0) {
+        struct stat guarded {};
+        if (stat(protectedPath.c_str(), &guarded) == 0 && guarded.st_dev == existing.st_dev &&
+            guarded.st_ino == existing.st_ino) {
+            error = EEXIST;
+            return false;
+        }
+        if (S_ISDIR(existing.st_mode)) {
+            error = EISDIR;
+            return false;
+        }
+        if (!S_ISREG(existing.st_mode)) {
+            // A device or a pipe cannot be replaced by renaming; it is written in place.
+            replacement.file = std::fopen(path.c_str(), "wb");
+            if (replacement.file == nullptr) error = errno;
+            return replacement.file != nullptr;
+        }
+        // Renaming would replace even a file that may not be written; refuse it as writing would.
+        if (access(path.c_str(), W_OK) != 0) {
+            error = errno;
+            return false;
+        }
+        if (char* resolved = realpath(path.c_str(), nullptr)) {
+            replacement.target = resolved;
+            std::free(resolved);
+        }
+        mode = existing.st_mode & 0777;
+    }
+    std::string temporary = DirectoryOf(replacement.target) + "/.korvex-XXXXXX";
+    if (temporary.size() >= sizeof pendingPath) {
+        error = ENAMETOOLONG;
+        return false;
+    }
+    GuardPending();
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    std::strcpy(pendingPath, temporary.c_str());
+    fchmod(fd, mode);
+    replacement.file = fdopen(fd, "wb");
+    if (replacement.file == nullptr) {
+        error = errno;
+        close(fd);
+        RemovePending();
+        return false;
+    }
+    replacement.temporary = temporary;
+    return true;
+}
+
+bool CommitReplacement(Replacement& replacement, int& error) {
+    std::FILE* file = replacement.file;
+    replacement.file = nullptr;
+    const bool written = std::fflush(file) == 0;
+    if (!written) error = errno;
+    if (std::fclose(file) != 0 && written) {
+        error = errno;
+        RemovePending();
+        return false;
+    }
+    if (!written) {
+        RemovePending();
+        return false;
+    }
+    if (replacement.temporary.empty()) return true;
+    if (rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
+        error = errno;
+        RemovePending();
+        return false;
+    }
+    pendingPath[0] = '\0';
+    return true;
+}
+
+void AbandonReplacement(Replacement& replacement) {
+    if (replacement.file != nullptr) std::fclose(replacement.file);
+    replacement.file = nullptr;
+    if (!replacement.temporary.empty()) RemovePending();
+}
+
+}  // namespace platform

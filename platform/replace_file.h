@@ -1,0 +1,27 @@
+#pragma once
+// A file rewritten whole without ever being half-written: the new contents go to a temporary file
+// beside it, which is renamed over it when complete. A failure, a fatal error or a signal on the
+// way leaves the old file as it was and no temporary file behind.
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+struct Replacement {
+    std::FILE* file = nullptr;  // where the new contents go
+    std::string target;         // the file replaced: the path given, symbolic links followed
+    std::string temporary;      // empty when `file` is the target itself (a device or a pipe)
+};
+
+// Opens the replacement of `path`. False, with the system's error number, when it cannot be made;
+// EEXIST when `path` is the file `protectedPath` (the same file by any name or link), which must
+// not be replaced.
+bool BeginReplacement(const std::string& path, const std::string& protectedPath,
+                      Replacement& replacement, int& error);
+// Closes the new contents and renames them into place. False, with the error number, when that
+// fails; the old file is then untouched.
+bool CommitReplacement(Replacement& replacement, int& error);
+// Drops the new contents.
+void AbandonReplacement(Replacement& replacement);
+
+}  // namespace platform
