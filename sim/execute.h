@@ -27,12 +27,15 @@ struct MarksTrace {
     void Step(const Battle&, int, int16_t) {}
 };
 
-// Exit status after "Unknown command this is probably a bug"; the headless run makes it 1.
-extern int unknownCommandExitStatus;
+// How the program reports a task of warrior w (0 or 1) that reached an opcode number above 10; it
+// must end the program. The default says "Unknown command this is probably a bug" on standard
+// output and ends with status 0; nullptr puts the default back.
+using UnknownCommandReport = void (*)(int w);
+void SetUnknownCommandReport(UnknownCommandReport report);
 
-// A task reached an opcode number above 10: says so and ends the program (once, whichever thread
-// gets there first).
-[[noreturn]] void UnknownCommand();
+// A task of warrior w reached an opcode number above 10: the report runs, once, whichever thread
+// gets there first; the others wait for the end of the program.
+[[noreturn]] void UnknownCommand(int w);
 
 namespace detail {
 
@@ -189,8 +192,8 @@ void Execute(Battle& battle, TaskQueue& queue, Word t, Word pc) {
                       battle.taskLimit);
 }
 
-[[noreturn]] inline void ExecuteUnknown(Battle&, TaskQueue&, Word, Word) {
-    UnknownCommand();
+[[noreturn]] inline void ExecuteUnknown(Battle& battle, TaskQueue& queue, Word, Word) {
+    UnknownCommand(&queue == &battle.queues[0] ? 0 : 1);
 }
 
 using Handler = void (*)(Battle&, TaskQueue&, Word, Word);
@@ -218,6 +221,7 @@ inline constexpr std::array<Handler, 256> handlers =
 // The task's address is read back from its entry each step, also for a lone task: keeping it in a
 // register as well costs more registers than the loop has, and the load comes forward from the
 // store of the task's previous step without holding up anything but the next fetch.
+template <int w>
 [[gnu::always_inline]] inline void FastStep(CoreCell* core, AccessMarks& unusedMarks,
                                             TaskQueue& queue, Word& current, Word coreSize,
                                             int taskLimit, int32_t cycle, int32_t& end) {
@@ -228,7 +232,7 @@ inline constexpr std::array<Handler, 256> handlers =
 #define KORVEX_STEP_CASE(c)                                                          \
     case (c):                                                                        \
         if constexpr (redcode::CodeOpcode(c) >= redcode::OpcodeCount) {              \
-            UnknownCommand();                                                        \
+            UnknownCommand(w);                                                       \
         } else {                                                                     \
             Step<(c), false>(core, unusedMarks, queue, t, pc, ir, successor, coreSize,  \
                              taskLimit);                                              \
@@ -321,8 +325,8 @@ inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
     int32_t cycle = 0;
     for (; cycle < end && !stop(); ++cycle) {
         // Warrior 2 steps even when warrior 1 has just lost its last task.
-        detail::FastStep(core, battle.marks, queue1, current1, size, limit, cycle, end);
-        detail::FastStep(core, battle.marks, queue2, current2, size, limit, cycle, end);
+        detail::FastStep<0>(core, battle.marks, queue1, current1, size, limit, cycle, end);
+        detail::FastStep<1>(core, battle.marks, queue2, current2, size, limit, cycle, end);
     }
     queue1.current = static_cast<int16_t>(current1);
     queue2.current = static_cast<int16_t>(current2);

@@ -27,6 +27,10 @@
 #include "sim/loader.h"
 #include "sim/settings.h"
 
+#ifndef KORVEX_VERSION
+#define KORVEX_VERSION "unknown"
+#endif
+
 namespace sim {
 
 namespace {
@@ -46,10 +50,12 @@ const char* const usageText =
     "  -s CORESIZE   core size, 1 .. 10000 (default 8000)\n"
     "  -c CYCLES     cycles per battle; 0 or less makes every battle a tie (default 80000)\n"
     "  -p TASKS      task limit per warrior, 0 .. 9001 (default 800)\n"
-    "  -F POS        A at 0 and B at POS in every battle (default: both at random)\n"
+    "  -F POS        A at 0 and B at POS (0 .. 2147483647, wrapping round the core) in every\n"
+    "                battle (default: both at random)\n"
     "  --seed S      seed of the random placement, for reproducible runs\n"
     "  -j THREADS    battles run side by side, 1 .. 4096 (default: the number of processors)\n"
     "  --help        this text\n"
+    "  --version     the version\n"
     "A warrior may also be given as an assembled file (.rec).\n";
 
 struct Options {
@@ -57,7 +63,7 @@ struct Options {
     int32_t coreSize = Settings{}.coreSize;
     int32_t cycleBudget = Settings{}.cycleBudget;
     int32_t maxTasks = Settings{}.maxTasks;
-    int32_t fixedPosition = -1;  // -1: random placement
+    int64_t fixedPosition = -1;  // -1: random placement; reduced into the core as a load address
     bool seeded = false;
     uint64_t seed = 0;
     int threads = 0;  // 0: one per processor
@@ -93,20 +99,29 @@ int ProcessorCount() {
     return online > 0 ? static_cast<int>(online) : 1;
 }
 
-enum class Parse { Run, Help, Error };
+enum class Parse { Run, Assemble, Help, Version, Error };
 
+// Options may stand anywhere among the files, as GNU programs take them; "--" ends them.
 Parse ParseOptions(int argc, char** argv, Options& options) {
-    enum { SeedOption = 1000, HelpOption };
+    enum { SeedOption = 1000, HelpOption, VersionOption };
     static const option longOptions[] = {{"seed", required_argument, nullptr, SeedOption},
                                          {"help", no_argument, nullptr, HelpOption},
+                                         {"version", no_argument, nullptr, VersionOption},
                                          {nullptr, 0, nullptr, 0}};
     optind = 0;  // a fresh scan, also when called twice in one process
     opterr = 0;
     int64_t value = 0;
+    bool assemble = false;
+    bool battleOptions = false;
     for (;;) {
-        const int c = getopt_long(argc, argv, "+:r:s:c:p:F:j:h", longOptions, nullptr);
+        const int c = getopt_long(argc, argv, ":r:s:c:p:F:j:hA", longOptions, nullptr);
         if (c == -1) break;
+        battleOptions = battleOptions || (c != 'A' && c != 'h' && c != HelpOption &&
+                                          c != VersionOption);
         switch (c) {
+            case 'A':
+                assemble = true;
+                break;
             case 'r':
                 if (!OptionValue("-r", optarg, 0, INT64_MAX, "a number of battles of 0 or more",
                                  options.rounds))
@@ -130,9 +145,9 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
                 options.maxTasks = static_cast<int32_t>(value);
                 break;
             case 'F':
-                if (!OptionValue("-F", optarg, 0, INT16_MAX, "a position of 0 .. 32767", value))
+                if (!OptionValue("-F", optarg, 0, INT32_MAX, "a position of 0 .. 2147483647",
+                                 options.fixedPosition))
                     return Parse::Error;
-                options.fixedPosition = static_cast<int32_t>(value);
                 break;
             case 'j':
                 if (!OptionValue("-j", optarg, 1, MaxThreads, "a thread count of 1 .. 4096", value))
@@ -154,6 +169,8 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
             case 'h':
             case HelpOption:
                 return Parse::Help;
+            case VersionOption:
+                return Parse::Version;
             case ':':
                 UsageError(std::string("option ") + argv[optind - 1] + " needs a value");
                 return Parse::Error;
@@ -161,6 +178,18 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
                 UsageError(std::string("unknown option ") + argv[optind - 1]);
                 return Parse::Error;
         }
+    }
+    if (assemble) {
+        if (argc - optind != 1) {
+            UsageError("-A needs one FILE.red, found " + std::to_string(argc - optind) + " files");
+            return Parse::Error;
+        }
+        if (battleOptions) {
+            UsageError("-A assembles a file and takes no battle options");
+            return Parse::Error;
+        }
+        options.warriors[0] = argv[optind];
+        return Parse::Assemble;
     }
     if (argc - optind != 2) {
         UsageError("expected two warrior files, found " + std::to_string(argc - optind));
@@ -237,9 +266,11 @@ void* BattleThread(void* argument) {
     Run& run = *static_cast<Run*>(argument);
     const Options& options = run.options;
     const auto battle = std::make_unique<Battle>();
+    // A fixed position past the core size wraps round as a load address does.
+    const bool fixed = options.fixedPosition >= 0;
     ConfigureBattle(*battle, options.coreSize, options.maxTasks, options.cycleBudget,
-                    static_cast<int16_t>(options.fixedPosition < 0 ? -1 : 0),
-                    static_cast<int16_t>(options.fixedPosition));
+                    static_cast<int16_t>(fixed ? 0 : -1),
+                    static_cast<int16_t>(fixed ? options.fixedPosition % options.coreSize : -1));
     int64_t wins1 = 0, wins2 = 0, ties = 0;
     for (;;) {
         const int64_t number = run.nextBattle.fetch_add(1, std::memory_order_relaxed);
@@ -317,6 +348,18 @@ bool RunBattles(Run& run, int threadCount) {
     return true;
 }
 
+// The warriors as the command line named them, for the report of an unknown command.
+std::string warriorNames[2];
+
+// Once, on standard error, naming the warrior; the run ends with it.
+void ReportUnknownCommand(int w) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "korvex: %s: Unknown command this is probably a bug\n",
+                 warriorNames[w].c_str());
+    std::fflush(stderr);
+    _exit(BadWarrior);
+}
+
 struct Tally {
     int64_t wins1;
     int64_t wins2;
@@ -326,12 +369,15 @@ struct Tally {
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "-A") == 0) return RunAssembleCommand(argv[2]);
-
     Options options;
     switch (ParseOptions(argc, argv, options)) {
+        case Parse::Assemble:
+            return RunAssembleCommand(options.warriors[0]);
         case Parse::Help:
             std::fputs(usageText, stdout);
+            return 0;
+        case Parse::Version:
+            std::printf("korvex %s\n", KORVEX_VERSION);
             return 0;
         case Parse::Error:
             return BadUsage;
@@ -339,7 +385,9 @@ int RunHeadless(int argc, char** argv) {
             break;
     }
 
-    unknownCommandExitStatus = BadWarrior;
+    warriorNames[0] = options.warriors[0];
+    warriorNames[1] = options.warriors[1];
+    SetUnknownCommandReport(ReportUnknownCommand);
     if (!options.seeded) {
         options.seed = static_cast<uint64_t>(Clock::now().time_since_epoch().count()) ^
                        (static_cast<uint64_t>(getpid()) << 32);

@@ -163,11 +163,12 @@ TEST_F(HeadlessTest, BadAssembledFileNamesItsLine) {
 
 TEST_F(HeadlessTest, UnknownOpcodeStopsTheRun) {
     WriteFile(dir.File("eleven.rec"), "176 0 0\n255 1 1\n");
-    for (const char* threads : {"1", "3"}) {
-        const ProgramResult r = Korvex({"-r", "5", "-j", threads, "imp.red", "eleven.rec"});
+    // Said once, on standard error, naming the warrior, however many threads run into it.
+    for (const char* threads : {"1", "3", "8"}) {
+        const ProgramResult r = Korvex({"-r", "50", "-j", threads, "imp.red", "eleven.rec"});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.out.find("Unknown command this is probably a bug\n"), std::string::npos);
-        EXPECT_EQ(r.out.find("Results"), std::string::npos);
+        EXPECT_EQ(r.err, "korvex: eleven.rec: Unknown command this is probably a bug\n");
+        EXPECT_EQ(r.out, "");
     }
 }
 
@@ -193,6 +194,12 @@ TEST_F(HeadlessTest, BadUsageGetsOneLineAndStatus2) {
         {"--seed", "-1", "imp.red", "imp.red"},
         {"-x", "imp.red", "imp.red"},
         {"-r"},
+        {"-F", "2147483648", "imp.red", "imp.red"},
+        {"-A"},
+        {"-A", "imp.red", "dwarf.red"},
+        {"imp.red", "-A", "-r", "2"},
+        {"imp.red", "imp.red", "-r"},
+        {"imp.red", "imp.red", "--", "-r", "5"},
         {"imp.red"},
         {"imp.red", "imp.red", "imp.red"},
         {"imp.red", "missing.red"},
@@ -209,6 +216,36 @@ TEST_F(HeadlessTest, BadUsageGetsOneLineAndStatus2) {
         EXPECT_EQ(r.out, "") << joined;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined << r.err;
         EXPECT_EQ(r.err.rfind("korvex: ", 0), 0u) << joined << r.err;
+    }
+}
+
+// Options may follow the files; "--" ends them, so a name after it may start with "-".
+TEST_F(HeadlessTest, OptionsStandAnywhereBeforeTheEnd) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"-r", "3", "-F", "7", "dwarf.red", "imp.red"},
+        {"dwarf.red", "imp.red", "-r", "3", "-F", "7"},
+        {"dwarf.red", "-r", "3", "imp.red", "-F", "7"},
+        {"-r", "3", "-F", "7", "--", "dwarf.red", "imp.red"},
+    };
+    for (const auto& args : runs) {
+        const ProgramResult r = Korvex(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Results: 3 0 0\n");
+    }
+    WriteFile(dir.File("-imp.red"), imp);
+    EXPECT_EQ(Korvex({"-r", "2", "suicide.red", "--", "-imp.red"}).out, "Results: 0 2 0\n");
+    const ProgramResult assembled = Korvex({"imp.red", "-A"});
+    EXPECT_EQ(assembled.exitCode, 0) << assembled.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.File("imp.rec")));
+}
+
+// A fixed position is any number a load address can be: past the core it wraps round.
+TEST_F(HeadlessTest, FixedPositionWrapsRoundTheCore) {
+    // 8007 and 2147480007 (= 268435 * 8000 + 7) both put the imp at 7, where the dwarf hits it.
+    for (const char* position : {"7", "8007", "2147480007"}) {
+        const ProgramResult r = Korvex({"-r", "2", "-F", position, "dwarf.red", "imp.red"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Results: 2 0 0\n") << position;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "sim/execute.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <cstring>
 #include <string>
@@ -352,9 +355,16 @@ TEST(ExecuteCycleDeathTest, UnknownOpcodeEndsTheProgram) {
     simtest::ResetEngine(8000, 0, 50);
     Put(0, 11 * 16, 0, 0);
     EXPECT_EXIT(simtest::Cycle(800, 8000), testing::ExitedWithCode(0), "");
-    sim::unknownCommandExitStatus = 1;
-    EXPECT_EXIT(simtest::Cycle(800, 8000), testing::ExitedWithCode(1), "");
-    sim::unknownCommandExitStatus = 0;
+    // A front end's own report, told which warrior: here warrior 1, at cell 0.
+    sim::SetUnknownCommandReport([](int w) {
+        std::fprintf(stderr, "warrior %d\n", w + 1);
+        _exit(1);
+    });
+    EXPECT_EXIT(simtest::Cycle(800, 8000), testing::ExitedWithCode(1), "warrior 1\n");
+    Put(0, PackCode(MOV, Direct, Direct), 0, 1);
+    Put(50, 15 * 16, 0, 0);
+    EXPECT_EXIT(simtest::RunCycles(10, 800, 8000), testing::ExitedWithCode(1), "warrior 2\n");
+    sim::SetUnknownCommandReport(nullptr);
 }
 
 // The display-off run keeps task state in registers; it must leave exactly the state that cycle
