@@ -3,13 +3,23 @@
 #include <string>
 
 #include "asm/assembler.h"
+#include "platform/strings.h"
 
 namespace assembler {
 
 namespace {
 
+// Source lines go into the listing: tabs keep their layout, any other control byte is shown as
+// \xNN rather than sent to the terminal.
 void WriteStandardOutput(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    for (size_t start = 0; start <= text.size();) {
+        size_t tab = text.find('\t', start);
+        if (tab == std::string_view::npos) tab = text.size();
+        const std::string shown = platform::Printable(text.substr(start, tab - start));
+        std::fwrite(shown.data(), 1, shown.size(), stdout);
+        if (tab < text.size()) std::fputc('\t', stdout);
+        start = tab + 1;
+    }
 }
 void EndStandardOutputLine() {
     std::fputc('\n', stdout);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/strings.h"
+
 namespace platform {
 
 namespace {
@@ -26,10 +28,10 @@ void RunExitCleanups() {
 
 void RuntimeError(int code, std::string_view what, std::string_view file, std::string_view reason) {
     RunExitCleanups();
-    std::fprintf(stderr, "Runtime error %d: %.*s", code, static_cast<int>(what.size()), what.data());
-    if (!file.empty()) std::fprintf(stderr, " %.*s", static_cast<int>(file.size()), file.data());
-    if (!reason.empty())
-        std::fprintf(stderr, ": %.*s", static_cast<int>(reason.size()), reason.data());
+    // The file's name may hold any byte; none reaches the terminal raw.
+    std::fprintf(stderr, "Runtime error %d: %s", code, Printable(what).c_str());
+    if (!file.empty()) std::fprintf(stderr, " %s", Printable(file).c_str());
+    if (!reason.empty()) std::fprintf(stderr, ": %s", Printable(reason).c_str());
     std::fputc('\n', stderr);
     std::exit(code);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The four string operations every part of the program shares: fixed-width fields, trailing
-// blanks and ASCII-only case changes (bytes above 127 are left as they are).
+// The string operations every part of the program shares: fixed-width fields, trailing blanks,
+// ASCII-only case changes (bytes above 127 are left as they are) and text made safe to print.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -14,5 +15,9 @@ std::string TrimRight(const std::string& s);
 uint8_t LowerChar(uint8_t c);
 // a..z to A..Z; every other character unchanged.
 std::string UpperStr(const std::string& s);
+
+// `text` for a message on a terminal: every control byte (NUL, escape, line ends, tab, DEL) as
+// \xNN, so that nothing read from a file or a name can cut a message or drive the terminal.
+std::string Printable(std::string_view text);
 
 }  // namespace platform

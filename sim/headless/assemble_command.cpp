@@ -4,13 +4,13 @@
 
 #include "asm/assembler.h"
 #include "sim/headless/command_files.h"
+#include "sim/headless/messages.h"
 
 namespace sim {
 
 int RunAssembleCommand(const std::string& sourceName) {
     if (!EndsWith(sourceName, ".red")) {
-        std::fprintf(stderr, "korvex: %s: a warrior source name must end in .red\n",
-                     sourceName.c_str());
+        Complain(sourceName + ": a warrior source name must end in .red");
         return 1;
     }
     if (!CheckReadable(sourceName)) return 1;
@@ -23,7 +23,7 @@ int RunAssembleCommand(const std::string& sourceName) {
         return 0;
     }
     std::fflush(stdout);
-    std::fprintf(stderr, "korvex: %s: assembly failed, see the listing\n", sourceName.c_str());
+    Complain(sourceName + ": assembly failed, see the listing");
     return 1;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sim/headless/messages.h"
+
 namespace sim {
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -26,7 +28,7 @@ bool CheckReadable(const std::string& name) {
         error = errno;
     }
     if (error == 0) return true;
-    std::fprintf(stderr, "korvex: cannot read %s: %s\n", name.c_str(), std::strerror(error));
+    Complain("cannot read " + name + ": " + std::strerror(error));
     return false;
 }
 

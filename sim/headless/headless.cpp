@@ -23,6 +23,7 @@
 #include "sim/battle.h"
 #include "sim/execute.h"
 #include "sim/headless/assemble_command.h"
+#include "sim/headless/messages.h"
 #include "sim/headless/warriors.h"
 #include "sim/loader.h"
 #include "sim/settings.h"
@@ -82,7 +83,7 @@ bool ParseNumber(const char* text, int64_t low, int64_t high, int64_t& value) {
 }
 
 bool UsageError(const std::string& message) {
-    std::fprintf(stderr, "korvex: %s (korvex --help shows the usage)\n", message.c_str());
+    Complain(message + " (korvex --help shows the usage)");
     return false;
 }
 
@@ -327,12 +328,12 @@ bool RunBattles(Run& run, int threadCount) {
     }
     pthread_attr_destroy(&attributes);
     if (threads.empty()) {
-        std::fprintf(stderr, "korvex: cannot start a thread: %s\n", std::strerror(failure));
+        Complain(std::string("cannot start a thread: ") + std::strerror(failure));
         return false;
     }
     if (failure != 0) {
-        std::fprintf(stderr, "korvex: %zu of %d threads started (%s); the run goes on with them\n",
-                     threads.size(), threadCount, std::strerror(failure));
+        Complain(std::to_string(threads.size()) + " of " + std::to_string(threadCount) +
+                 " threads started (" + std::strerror(failure) + "); the run goes on with them");
     }
     Progress progress;
     {
@@ -354,8 +355,7 @@ std::string warriorNames[2];
 // Once, on standard error, naming the warrior; the run ends with it.
 void ReportUnknownCommand(int w) {
     std::fflush(stdout);
-    std::fprintf(stderr, "korvex: %s: Unknown command this is probably a bug\n",
-                 warriorNames[w].c_str());
+    Complain(warriorNames[w] + ": Unknown command this is probably a bug");
     std::fflush(stderr);
     _exit(BadWarrior);
 }

@@ -4,6 +4,7 @@
 
 #include "asm/assembler.h"
 #include "sim/headless/command_files.h"
+#include "sim/headless/messages.h"
 
 namespace sim {
 
@@ -14,7 +15,7 @@ bool Assemble(const std::string& source, std::string& recordText) {
     int16_t lineCount = 0;
     if (assembler::AssembleOrList(source, lineCount, &recordText)) return true;
     std::fflush(stdout);
-    std::fprintf(stderr, "korvex: %s: assembly failed, see the listing\n", source.c_str());
+    Complain(source + ": assembly failed, see the listing");
     return false;
 }
 
@@ -23,10 +24,7 @@ bool Assemble(const std::string& source, std::string& recordText) {
 int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images)[2]) {
     for (const std::string& name : names) {
         if (!EndsWith(name, ".red") && !EndsWith(name, ".rec")) {
-            std::fprintf(stderr,
-                         "korvex: %s: a warrior must be a source (.red) or an assembled "
-                         "file (.rec)\n",
-                         name.c_str());
+            Complain(name + ": a warrior must be a source (.red) or an assembled file (.rec)");
             return 2;
         }
         if (!CheckReadable(name)) return 2;
@@ -43,7 +41,7 @@ int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images
                               : ReadWarriorText(recordText[w], assembler::AssembledName(names[w]),
                                                 images[w], error);
         if (!read) {
-            std::fprintf(stderr, "korvex: %s\n", error.c_str());
+            Complain(error);
             return 1;
         }
     }

@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "platform/strings.h"
 #include "sim/battle.h"
 #include "sim/display/display.h"
 #include "sim/display/stepping.h"
@@ -216,7 +217,7 @@ bool SeedRandom() {
         std::fprintf(stderr,
                      "korvex: KORVEX_SEED must be a number of 0 .. 18446744073709551615, not "
                      "'%s'\n",
-                     text);
+                     platform::Printable(text).c_str());
         return false;
     }
     platform::SetRandomSeed(generator, seed);
@@ -276,7 +277,7 @@ int RunInteractive(const Frontend* frontend) {
     ReadSettings();
     const std::string error = SettingsLimitError();
     if (!error.empty()) {
-        std::fprintf(stderr, "korvex: %s\n", error.c_str());
+        std::fprintf(stderr, "korvex: %s\n", platform::Printable(error).c_str());
         return 1;
     }
     if (!SeedRandom()) return 1;

@@ -161,6 +161,34 @@ TEST_F(HeadlessTest, BadAssembledFileNamesItsLine) {
         << r.err;
 }
 
+// Bytes from a file reach the terminal only as \xNN: a NUL no longer cuts the message short, an
+// escape sequence drives nothing.
+TEST_F(HeadlessTest, ControlBytesInFilesAreShownNotSent) {
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {std::string("\0\0\0 0 1\r\n255 1 1\r\n", 18),
+         "korvex: odd.rec line 1: \"\\x00\\x00\\x00\" is not a number\n"},
+        {"\x1b[31mred 0 1\r\n255 1 1\r\n",
+         "korvex: odd.rec line 1: \"\\x1b[31mred\" is not a number\n"},
+        {"16 0 1\r\n16 0 \x07\x7f\r\n255 1 1\r\n",
+         "korvex: odd.rec line 2: \"\\x07\\x7f\" is not a number\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(dir.File("odd.rec"), c.text);
+        const ProgramResult r = Korvex({"odd.rec", "imp.red"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.message);
+    }
+    WriteFile(dir.File("odd.red"), "MOV 0, 1\nJMP #1 ; \x1b[2J\tend\n");
+    const ProgramResult listed = Korvex({"odd.red", "imp.red"});
+    EXPECT_EQ(listed.exitCode, 1);
+    EXPECT_NE(listed.out.find("JMP #1 ; \\x1b[2J\tend"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find('\x1b'), std::string::npos);
+}
+
 TEST_F(HeadlessTest, UnknownOpcodeStopsTheRun) {
     WriteFile(dir.File("eleven.rec"), "176 0 0\n255 1 1\n");
     // Said once, on standard error, naming the warrior, however many threads run into it.

@@ -35,3 +35,25 @@ TEST(StringOps, PadRightClampsTheWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Printable, ControlBytesBecomeHexEscapes) {
+    struct Case {
+        std::string text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {"tab\there\r\n", "tab\\x09here\\x0d\\x0a"},
+        {"del\x7f", "del\\x7f"},
+        {"caf\xc3\xa9 \xb0", "caf\xc3\xa9 \xb0"},  // bytes above 127 stay: names in UTF-8
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::Printable(c.text), c.shown);
+}
+
+}  // namespace
