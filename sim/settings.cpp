@@ -1,6 +1,10 @@
 #include "sim/settings.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 #include "sim/number_text.h"
@@ -59,6 +63,7 @@ struct FieldReader {
             failed = true;
             settingsOrigin.badNumberLine = fieldLine;
             settingsOrigin.badNumberText = token;
+            settingsOrigin.badNumberTooLarge = value.has_value();
             return 0;
         }
         // The character that ended the number is gone; the next number skips line ends anyway.
@@ -106,11 +111,21 @@ void ReadSettingsFrom(std::FILE* file) {
 
 void ReadSettings(const char* fileName) {
     std::FILE* file = std::fopen(fileName, "rb");
+    struct stat info {};
     if (file == nullptr) {
         settingsOrigin = SettingsOrigin{};
-        settingsOrigin.fileMissing = true;
+        if (errno == ENOENT) {
+            settingsOrigin.fileMissing = true;
+        } else {
+            settingsOrigin.readError = errno;
+        }
+    } else if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        settingsOrigin = SettingsOrigin{};
+        settingsOrigin.readError = EISDIR;
+        std::fclose(file);
     } else {
         ReadSettingsFrom(file);
+        if (std::ferror(file)) settingsOrigin.readError = errno != 0 ? errno : EIO;
         std::fclose(file);
     }
     for (WarriorSlot& slot : warriorSlots) {
@@ -130,6 +145,10 @@ std::string Where(const char* fileName, int line) {
 // Why a field that came out of the file as `value` reads as it does.
 std::string Reading(const char* what, int32_t value, int line) {
     if (line == 0) return std::string("no ") + what + " (end of file), so it is 0";
+    if (line == settingsOrigin.badNumberLine && settingsOrigin.badNumberTooLarge) {
+        return "the number " + settingsOrigin.badNumberText +
+               " is out of range (-2147483648 .. 2147483647), so the " + what + " is 0";
+    }
     if (line == settingsOrigin.badNumberLine) {
         return "\"" + settingsOrigin.badNumberText + "\" is not a number, so the " + what + " is 0";
     }
@@ -139,6 +158,9 @@ std::string Reading(const char* what, int32_t value, int line) {
 }  // namespace
 
 std::string SettingsLimitError(const char* fileName) {
+    if (settingsOrigin.readError != 0) {
+        return std::string(fileName) + ": cannot read: " + std::strerror(settingsOrigin.readError);
+    }
     const int coreLine = settingsOrigin.fileMissing ? 0 : settingsOrigin.coreSizeLine;
     if (settings.coreSize < CoreSizeMin || settings.coreSize > CoreSizeMax) {
         return Where(fileName, coreLine) + Reading("core size", settings.coreSize, coreLine) +

@@ -41,6 +41,8 @@ struct SettingsOrigin {
     int maxTasksLine = 0;       // file line the task limit was read from (0: none)
     int badNumberLine = 0;      // first line whose number did not read (0: none)
     std::string badNumberText;  // the text found there instead of a number
+    bool badNumberTooLarge = false;  // that text is a number, but beyond 32 bits
+    int readError = 0;  // the system's error number when the file is there but cannot be read
 };
 
 extern SettingsOrigin settingsOrigin;
@@ -53,8 +55,9 @@ void ReadSettings(const char* fileName = SettingsFileName);
 // The same from an open file (for tests and fuzzing); leaves the warrior slots alone.
 void ReadSettingsFrom(std::FILE* file);
 
-// Empty when the core size and the task limit are usable; otherwise one line naming the file, the
-// line, the value and the allowed range.
+// Empty when the file could be read (or is missing) and the core size and the task limit are
+// usable; otherwise one line naming the file and why it cannot be read, or the line, the value
+// and the allowed range.
 std::string SettingsLimitError(const char* fileName = SettingsFileName);
 
 }  // namespace sim

@@ -1,6 +1,8 @@
 #include "sim/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -158,6 +160,38 @@ TEST(SettingsLimitError, NamesTheFileTheLineTheValueAndTheRange) {
     EXPECT_EQ(sim::SettingsLimitError("korvex.int"),
               "korvex.int: no core size (end of file), so it is 0, outside the allowed range 1 "
               ".. 10000");
+    ReadText("99999999999\n");
+    EXPECT_EQ(sim::SettingsLimitError("korvex.int"),
+              "korvex.int line 1: the number 99999999999 is out of range (-2147483648 .. "
+              "2147483647), so the core size is 0, outside the allowed range 1 .. 10000");
+}
+
+// A settings file that is there but cannot be read says why, instead of passing for a missing or
+// an empty one.
+TEST(ReadSettings, UnreadableFileSaysWhy) {
+    testsupport::TempDir dir;
+    const std::string name = dir.File("korvex.int");
+    ASSERT_EQ(mkdir(name.c_str(), 0755), 0);
+    sim::ReadSettings(name.c_str());
+    EXPECT_FALSE(sim::settingsOrigin.fileMissing);
+    EXPECT_EQ(sim::SettingsLimitError(name.c_str()), name + ": cannot read: Is a directory");
+    rmdir(name.c_str());
+
+    testsupport::WriteFile(name, exampleFile);
+    chmod(name.c_str(), 0);
+    // Root reads any file: the reading is tried by a user without rights, in a child process.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+            sim::ReadSettings(name.c_str());
+            const std::string error = sim::SettingsLimitError(name.c_str());
+            std::fprintf(stderr, "%s\n", error.c_str());
+            _exit(!sim::settingsOrigin.fileMissing &&
+                          error == name + ": cannot read: Permission denied"
+                      ? 0
+                      : 1);
+        },
+        testing::ExitedWithCode(0), "Permission denied");
 }
 
 TEST(ReadSettings, MissingFileKeepsTheInitialValues) {
