@@ -1,6 +1,7 @@
 // Reading the source line by line and cutting a line into label, opcode and operands.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "asm/assembler.h"
 #include "asm/char_classes.h"
@@ -25,7 +26,8 @@ constexpr std::string_view EndMark = "   ;";
 
 [[noreturn]] void SourceFailure(int errnoValue, const char* what) {
     CloseSourceFile();
-    platform::RuntimeError(FileErrorCode(errnoValue, platform::DiskReadError), what, SourceName);
+    platform::RuntimeError(FileErrorCode(errnoValue, platform::DiskReadError), what, SourceName,
+                           std::strerror(errnoValue));
 }
 
 char CharAt(const std::string& line, int16_t position) {
