@@ -23,8 +23,9 @@ struct AccessMarks {
 };
 constexpr AccessMarks NoMarks = {-1, -1, -1, -1, -1, 0};
 
-// Warrior indexes are 0 (warrior 1) and 1 (warrior 2) everywhere in the engine.
-struct Battle {
+// Warrior indexes are 0 (warrior 1) and 1 (warrior 2) everywhere in the engine. Aligned to a
+// cache line, so that battles on different threads never share one.
+struct alignas(64) Battle {
     CoreCell core[CoreCapacity];
     TaskQueue queues[2];
 

@@ -16,10 +16,12 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/random.h"
+#include "platform/runtime_error.h"
 #include "sim/battle.h"
 #include "sim/execute.h"
 #include "sim/headless/assemble_command.h"
@@ -266,7 +268,16 @@ Outcome RunOneBattle(Battle& battle, const Run& run, int64_t number) {
 void* BattleThread(void* argument) {
     Run& run = *static_cast<Run*>(argument);
     const Options& options = run.options;
-    const auto battle = std::make_unique<Battle>();
+    std::unique_ptr<Battle> battle;
+    try {
+        battle = std::make_unique<Battle>();
+    } catch (const std::bad_alloc&) {
+        // Other threads may be mid-battle: say it and end at once, as a run-time error does.
+        std::fflush(stdout);
+        std::fprintf(stderr, "Runtime error %d: not enough memory for a battle\n",
+                     platform::HeapOverflow);
+        _exit(platform::HeapOverflow);
+    }
     // A fixed position past the core size wraps round as a load address does.
     const bool fixed = options.fixedPosition >= 0;
     ConfigureBattle(*battle, options.coreSize, options.maxTasks, options.cycleBudget,
