@@ -105,6 +105,13 @@ bool BeginReplacement(const std::string& path, const std::string& protectedPath,
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         error = errno;
+        // A folder that takes no new file may still let its files be rewritten: then the file is
+        // written in place, as it always could be.
+        if ((error == EACCES || error == EPERM) && S_ISREG(existing.st_mode)) {
+            replacement.file = std::fopen(path.c_str(), "wb");
+            if (replacement.file == nullptr) error = errno;
+            return replacement.file != nullptr;
+        }
         return false;
     }
     std::strcpy(pendingPath, temporary.c_str());
