@@ -1,6 +1,8 @@
 SHELL := /bin/bash
 # Wraps CMake. `make run` starts korvex on the examples, `make test` builds and runs every test.
 # Both install missing Debian packages first (as root), or print the line that would.
+# `make install` copies the built programs, the manual pages and the examples under
+# $(DESTDIR)$(PREFIX); `make uninstall` removes those files again.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
@@ -9,9 +11,25 @@ FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
               libncurses-dev libsdl2-dev libpng-dev tmux clang libclang-rt-14-dev xvfb \
-              xdotool x11-apps
+              xdotool x11-apps groff man-db
 
-.PHONY: all deps build test test-sanitize fuzz run bench clean format
+PREFIX     ?= /usr/local
+DESTDIR    ?=
+bindir      = $(DESTDIR)$(PREFIX)/bin
+man1dir     = $(DESTDIR)$(PREFIX)/share/man/man1
+man5dir     = $(DESTDIR)$(PREFIX)/share/man/man5
+suitedir    = $(DESTDIR)$(PREFIX)/share/korvex
+exampledir  = $(suitedir)/examples
+PROGRAMS   := korvex pendrask quilla
+MAN1       := man/korvex.1 man/pendrask.1 man/quilla.1
+MAN5       := man/korvex.int.5
+# The examples' sources and settings; a .red beside a .mac of the same name is pendrask's output
+# (from `make run`), and assembled files and saved pictures are left out too.
+EXAMPLES   := $(sort examples/korvex.int $(wildcard examples/*.mac) \
+                $(filter-out $(patsubst %.mac,%.red,$(wildcard examples/*.mac)), \
+                  $(wildcard examples/*.red)))
+
+.PHONY: all deps build test test-sanitize fuzz run bench clean format install uninstall
 
 all: build
 
@@ -64,6 +82,28 @@ run: build
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && "$$b"; done; true
+
+# Installs what `make` built in $(BUILD); it builds nothing itself, so that `sudo make install`
+# leaves the build folder to its owner.
+install:
+	@for p in $(PROGRAMS); do \
+	  [ -x "$(BUILD)/$$p" ] || { echo "$(BUILD)/$$p is missing: run make first" >&2; exit 1; }; \
+	done
+	install -d "$(bindir)" "$(man1dir)" "$(man5dir)" "$(exampledir)"
+	install -m 755 $(addprefix $(BUILD)/,$(PROGRAMS)) "$(bindir)"
+	install -m 644 $(MAN1) "$(man1dir)"
+	install -m 644 $(MAN5) "$(man5dir)"
+	install -m 644 $(EXAMPLES) "$(exampledir)"
+
+# Removes exactly the files that install copies, and the suite's own folders once they are empty.
+uninstall:
+	rm -f $(addprefix "$(bindir)"/,$(PROGRAMS)) \
+	  $(addprefix "$(man1dir)"/,$(notdir $(MAN1))) \
+	  $(addprefix "$(man5dir)"/,$(notdir $(MAN5))) \
+	  $(addprefix "$(exampledir)"/,$(notdir $(EXAMPLES)))
+	@for d in "$(exampledir)" "$(suitedir)"; do \
+	  if [ -d "$$d" ]; then rmdir --ignore-fail-on-non-empty "$$d"; fi; \
+	done
 
 format:
 	find expr asm sim tui platform macro steps tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs -r clang-format -i

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "korvex_version.h"
 #include "macro/expand.h"
 #include "macro/output_file.h"
 #include "macro/runtime_error.h"
@@ -55,6 +57,18 @@ int RunPendrask(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         PrintUsage();
         return NoArgument;
+    }
+    // Only a lone argument is an option: "pendrask -h out.red" still reads the file "-h", and a
+    // lone file of such a name is reached as ./-h.
+    if (argc == 2) {
+        if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+            PrintUsage();
+            return Success;
+        }
+        if (std::strcmp(argv[1], "--version") == 0) {
+            std::puts("pendrask " KORVEX_VERSION);
+            return Success;
+        }
     }
     inputName = argv[1];
     LineReader in;

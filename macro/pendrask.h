@@ -1,5 +1,6 @@
 #pragma once
-// The pendrask command: "pendrask infile.ext [ outfile.ext ]".
+// The pendrask command: "pendrask infile.ext [ outfile.ext ]", or "pendrask --help" (also -h) and
+// "pendrask --version" alone.
 namespace macro {
 
 // Exit codes of a run that does not end with a run-time error.

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
+
+#include "korvex_version.h"
 
 namespace steps {
 
@@ -46,6 +49,7 @@ std::string Quoted(const char* text) {
 
 Invocation ParseCommandLine(int argc, const char* const* argv) {
     Invocation result;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) result.command = Command::Version;
     if (argc < 3) return result;
     result.command = Command::Error;
 
@@ -102,6 +106,9 @@ int RunQuilla(int argc, const char* const* argv, std::ostream& out, std::ostream
     switch (invocation.command) {
         case Command::Usage:
             out << kBanner << kUsage;
+            return 0;
+        case Command::Version:
+            out << "quilla " KORVEX_VERSION "\n";
             return 0;
         case Command::Error:
             err << "quilla: " << invocation.error << "\n" << kUsage;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "korvex_version.h"
 #include "platform/random.h"
 #include "platform/runtime_error.h"
 #include "sim/battle.h"
@@ -29,10 +30,6 @@
 #include "sim/headless/warriors.h"
 #include "sim/loader.h"
 #include "sim/settings.h"
-
-#ifndef KORVEX_VERSION
-#define KORVEX_VERSION "unknown"
-#endif
 
 namespace sim {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "korvex_version.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -47,7 +48,7 @@ std::set<std::string> FilesIn(const TempDir& dir) {
     return names;
 }
 
-TEST(PendraskUsage, PrintedWithoutArgumentsOrWithTooMany) {
+TEST(PendraskUsage, PrintedWithoutArgumentsOrWithTooManyAndForHelp) {
     const std::string usage =
         "Redcode macroprocessor: copies a warrior source, repeating its for ... rof blocks\n"
         "Usage:\n"
@@ -57,14 +58,33 @@ TEST(PendraskUsage, PrintedWithoutArgumentsOrWithTooMany) {
         "         for 3         ;the compile variable \"for\" goes from 1 to 3\n"
         "LABELfor dat #for*2-1  ;\"for\" will be substituted by the actual value\n"
         "         rof           ;end of for\n";
-    for (const auto& args : {std::vector<std::string>{}, {"a.mac", "b.red", "c"}}) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+    } cases[] = {
+        {{}, 1},
+        {{"a.mac", "b.red", "c"}, 1},
+        {{"--help"}, 0},
+        {{"-h"}, 0},
+    };
+    for (const auto& c : cases) {
         TempDir dir;
-        auto result = RunIn(dir, args);
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.out, usage);
-        EXPECT_EQ(result.err, "");
-        EXPECT_TRUE(FilesIn(dir).empty());
+        auto result = RunIn(dir, c.args);
+        const std::string shown = c.args.empty() ? "no arguments" : c.args[0];
+        EXPECT_EQ(result.exitCode, c.exitCode) << shown;
+        EXPECT_EQ(result.out, usage) << shown;
+        EXPECT_EQ(result.err, "") << shown;
+        EXPECT_TRUE(FilesIn(dir).empty()) << shown;
     }
+}
+
+TEST(PendraskVersion, OneLineWithTheSuitesVersion) {
+    TempDir dir;
+    auto result = RunIn(dir, {"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "pendrask " KORVEX_VERSION "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(FilesIn(dir).empty());
 }
 
 TEST(PendraskOutputName, DefaultFromTheInputName) {
@@ -176,6 +196,22 @@ TEST(PendraskErrors, InputThatCannotBeOpened) {
         EXPECT_EQ(result.out, ErrorReport("File does not exist")) << input;
         EXPECT_EQ(FilesIn(dir), std::set<std::string>{"folder.mac"}) << input;
     }
+}
+
+// An option is one only as the sole argument; beside an output name it is the input's name.
+TEST(PendraskErrors, OptionsBesideAnOutputAreInputNames) {
+    for (const char* input : {"--help", "-h", "--version"}) {
+        TempDir dir;
+        auto result = RunIn(dir, {input, "out.red"});
+        EXPECT_EQ(result.exitCode, 2) << input;
+        EXPECT_EQ(result.out, ErrorReport("File does not exist")) << input;
+        EXPECT_TRUE(FilesIn(dir).empty()) << input;
+    }
+    TempDir dir;
+    WriteFile(dir.File("-h"), "for 2\nx\nrof\n");
+    auto result = RunIn(dir, {"-h", "out.red"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(ReadFile(dir.File("out.red")), CrLf({"x", "x"}));
 }
 
 TEST(PendraskErrors, OutputThatIsTheInputIsRefused) {

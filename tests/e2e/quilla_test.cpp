@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "korvex_version.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -80,12 +81,19 @@ TEST(QuillaProgram, TheLargestCoreFinishes) {
 
 TEST(QuillaProgram, FewerThanTwoArgumentsPrintTheUsage) {
     for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{}, {"8000"}}) {
+         std::vector<std::vector<std::string>>{{}, {"8000"}, {"--help"}, {"-h"}}) {
         const ProgramResult result = RunQuilla(args);
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.out, quillaBanner + quillaUsage);
         EXPECT_EQ(result.err, "");
     }
+}
+
+TEST(QuillaProgram, VersionIsOneLine) {
+    const ProgramResult result = RunQuilla({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "quilla " KORVEX_VERSION "\n");
+    EXPECT_EQ(result.err, "");
 }
 
 TEST(QuillaProgram, BadArgumentsNameTheLimitAndExitWith2) {
@@ -96,6 +104,9 @@ TEST(QuillaProgram, BadArgumentsNameTheLimitAndExitWith2) {
         {{"40000", "1"}, "quilla: core size must be from 1 to 30000 (got \"40000\")\n"},
         {{"8000", "zero"}, "quilla: modulo must be from 1 to 32767 (got \"zero\")\n"},
         {{"8000", "1", "99999"}, "quilla: range must be from -32768 to 32767 (got \"99999\")\n"},
+        // Options are only options alone: here they stand where the core size belongs.
+        {{"--version", "1"}, "quilla: core size must be from 1 to 30000 (got \"--version\")\n"},
+        {{"-h", "1"}, "quilla: core size must be from 1 to 30000 (got \"-h\")\n"},
         {{"50", "50", "60"},
          "quilla: modulo must be below the core size (50) unless the range is below 50 (got "
          "modulo 50, range 60)\n"},

@@ -18,6 +18,14 @@ steps::Invocation Parse(std::vector<const char*> args) {
 TEST(ParseCommandLine, FewerThanTwoArgumentsAskForUsage) {
     EXPECT_EQ(Parse({}).command, Command::Usage);
     EXPECT_EQ(Parse({"8000"}).command, Command::Usage);
+    EXPECT_EQ(Parse({"--help"}).command, Command::Usage);
+    EXPECT_EQ(Parse({"-h"}).command, Command::Usage);
+}
+
+TEST(ParseCommandLine, VersionOnlyAlone) {
+    EXPECT_EQ(Parse({"--version"}).command, Command::Version);
+    EXPECT_EQ(Parse({"--version", "1"}).command, Command::Error);
+    EXPECT_EQ(Parse({"-v"}).command, Command::Usage);
 }
 
 TEST(ParseCommandLine, ReadsTheSearchArguments) {

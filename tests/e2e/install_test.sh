@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# make install and make uninstall into temporary folders, with the programs of one build folder.
+# Usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION
+#
+# Only reads the source and build folders (make builds nothing for install), so it runs beside the
+# other tests. Exit 77 (skipped) when make or man is missing.
+set -uo pipefail
+
+src=$1
+build=$2
+version=$3
+
+for tool in make man; do
+    if ! command -v "$tool" > /dev/null; then
+        echo "$tool is not installed: skipped (make test installs it as root)"
+        exit 77
+    fi
+done
+
+# A locale that may be missing would make man warn about it.
+export LC_ALL=C.UTF-8
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+scratch=$tmp/scratch  # the outputs of the commands, apart from the installed trees
+mkdir "$scratch"
+failures=0
+
+fail() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+}
+
+# make of the source tree with nothing inherited from a make that runs the tests.
+run_make() {
+    env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -C "$src" BUILD="$build" "$@"
+}
+
+# The examples that belong to the tree: git's files there, else the folder less generated files.
+expected_examples() {
+    if git -C "$src" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+        git -C "$src" ls-files --cached --others --exclude-standard -- examples | xargs -rn1 basename
+    else
+        (cd "$src/examples" && ls -1 korvex.int *.mac *.red)
+    fi | sort
+}
+
+# check_layout ROOT DESTDIR PREFIX: installs, checks everything under ROOT (= DESTDIR + PREFIX),
+# uninstalls, and checks that only the files that were there before are left.
+check_layout() {
+    local root=$1 destdir=$2 prefix=$3
+    local layout="DESTDIR='$destdir' PREFIX='$prefix'"
+    # Files of others in the same folders, which uninstall must leave alone.
+    mkdir -p "$root/bin" "$root/share/man/man1"
+    echo other > "$root/bin/other"
+    echo other > "$root/share/man/man1/other.1"
+    local before
+    before=$(cd "$tmp" && find . -path ./scratch -prune -o ! -type d -print | sort)
+
+    if ! run_make install DESTDIR="$destdir" PREFIX="$prefix" > "$scratch/make.out" 2>&1; then
+        cat "$scratch/make.out"
+        fail "make install $layout"
+        return
+    fi
+
+    for program in korvex pendrask quilla; do
+        [ -f "$root/bin/$program" ] && [ -x "$root/bin/$program" ] ||
+            fail "$layout: bin/$program is not an executable file"
+    done
+    for program in pendrask quilla; do
+        local out
+        out=$("$root/bin/$program" --version 2> "$scratch/err")
+        [ $? -eq 0 ] && [ "$out" = "$program $version" ] && [ ! -s "$scratch/err" ] ||
+            fail "$layout: $program --version printed '$out' $(cat "$scratch/err")"
+    done
+    "$root/bin/korvex" --help > "$scratch/out" 2>&1 && head -n 1 "$scratch/out" | grep -q '^usage: korvex' ||
+        fail "$layout: korvex --help: $(cat "$scratch/out")"
+
+    # Each page in its section, found by name in the installed tree and rendered without a warning.
+    for page in 1/korvex 1/pendrask 1/quilla 5/korvex.int; do
+        local section=${page%%/*} name=${page#*/}
+        local file="$root/share/man/man$section/$name.$section"
+        cmp -s "$file" "$src/man/$name.$section" || fail "$layout: $file differs from man/$name.$section"
+        man --warnings -M "$root/share/man" "$section" "$name" > "$scratch/page" 2> "$scratch/err"
+        local status=$?
+        [ $status -eq 0 ] && [ ! -s "$scratch/err" ] && grep -q '^NAME' "$scratch/page" ||
+            fail "$layout: man $section $name: status $status, $(cat "$scratch/err")"
+        man --warnings -l "$file" > /dev/null 2> "$scratch/err" && [ ! -s "$scratch/err" ] ||
+            fail "$layout: man -l $file: $(cat "$scratch/err")"
+    done
+
+    local installed expected
+    installed=$(ls -1 "$root/share/korvex/examples" 2> /dev/null | sort)
+    expected=$(expected_examples)
+    [ -n "$expected" ] && [ "$installed" = "$expected" ] ||
+        fail "$layout: examples installed: [$installed], expected [$expected]"
+    for example in $expected; do
+        cmp -s "$root/share/korvex/examples/$example" "$src/examples/$example" ||
+            fail "$layout: example $example differs from its source"
+    done
+
+    if ! run_make uninstall DESTDIR="$destdir" PREFIX="$prefix" > "$scratch/make.out" 2>&1; then
+        cat "$scratch/make.out"
+        fail "make uninstall $layout"
+        return
+    fi
+    local after
+    after=$(cd "$tmp" && find . -path ./scratch -prune -o ! -type d -print | sort)
+    [ "$after" = "$before" ] || fail "$layout: after uninstall: [$after], before install: [$before]"
+    [ ! -e "$root/share/korvex" ] || fail "$layout: share/korvex is left"
+    rm -rf "$root"
+}
+
+check_layout "$tmp/stage/usr" "$tmp/stage" /usr
+check_layout "$tmp/prefix" "" "$tmp/prefix"
+
+if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "make install and make uninstall: all checks passed"
