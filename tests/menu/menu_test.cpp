@@ -44,9 +44,29 @@ TEST_F(MenuTest, RunWithNoWarriorsPicksBothAndRunsOneBattleWithTheDisplayOff) {
     const std::string& menu = Snapshots()[1];
     EXPECT_TRUE(Contains(Row(menu, 14), "Warrior  1 : imp.red           1 lines")) << Text(menu);
     EXPECT_TRUE(Contains(Row(menu, 15), "Warrior  2 : stone.red         4 lines")) << Text(menu);
-    const uint8_t total = sim::interactive.series.tally.wins1 + sim::interactive.series.tally.wins2 + sim::interactive.series.tally.ties;
+    const uint32_t total = sim::interactive.series.tally.wins1 + sim::interactive.series.tally.wins2 + sim::interactive.series.tally.ties;
     EXPECT_EQ(total, 1);
     EXPECT_TRUE(Contains(Row(menu, 24), "Display:no")) << Text(menu);
+}
+
+TEST_F(MenuTest, SeriesOfThreeHundredShowsItsTallyInFull) {
+    Settings("", "", "", 100);
+    Write("imp.red", ImpSource);
+    Write("jimp.red", ImpSource);  // imp against imp: both run on, every battle is a tie
+    Type("l");
+    Pick('i');
+    Pick('j');
+    Type("d");  // the display off
+    Type("a300\r");
+    Snapshot();  // the menu once the series is over
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    ASSERT_EQ(Snapshots().size(), 1u);
+    const std::string& menu = Snapshots()[0];
+    EXPECT_EQ(Row(menu, 17), "                           Result     : 0  0  300") << Text(menu);
+    EXPECT_TRUE(Contains(Row(menu, 24), "Display:no")) << Text(menu);
+    EXPECT_EQ(sim::interactive.series.tally.ties, 300u);
+    EXPECT_EQ(sim::interactive.series.battlesLeft, 0);
 }
 
 TEST_F(MenuTest, AssemblyErrorShowsTheListingAndBlocksRun) {
