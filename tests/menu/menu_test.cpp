@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
+#include "platform/runtime_error.h"
+#include "platform/virtual/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "sim/battle.h"
 #include "sim/display/stepping.h"
@@ -283,6 +287,50 @@ TEST_F(MenuTest, LoadAndQuitDeleteTheAssembledFiles) {
     EXPECT_FALSE(Exists("imp.rec"));
     EXPECT_FALSE(Exists("pmi.rec"));
     EXPECT_TRUE(Exists("imp.red"));
+}
+
+// A fatal end (here a run-time error, in a child of the test) while the menu waits for a key.
+TEST_F(MenuTest, AFatalEndDeletesTheAssembledFilesExceptAReadOnlyOne) {
+    Settings();
+    Write("imp.red", ImpSource);
+    Write("stone.red", StoneSource);
+    struct Case {
+        bool impReadOnly;  // imp.rec without write permission at the end
+        bool impLeft, stoneLeft;
+    } cases[] = {{false, false, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.impReadOnly ? "imp.rec read-only" : "both writable");
+        Type("l");
+        Pick('i');
+        Pick('s');
+        platform::keyscript::Call(
+            [&] {
+                ASSERT_TRUE(Exists("imp.rec"));
+                ASSERT_TRUE(Exists("stone.rec"));
+                if (c.impReadOnly) chmod(dir.File("imp.rec").c_str(), 0444);
+                EXPECT_EXIT(platform::RuntimeError(platform::HeapOverflow, "Heap overflow", ""),
+                            testing::ExitedWithCode(203), "Runtime error 203: Heap overflow");
+                EXPECT_EQ(Exists("imp.rec"), c.impLeft);
+                EXPECT_EQ(Exists("stone.rec"), c.stoneLeft);
+                chmod(dir.File("imp.rec").c_str(), 0644);
+            },
+            platform::keyscript::OnlyByRead);
+        Type("q");
+        ASSERT_EQ(RunKorvex(), 0);
+        EXPECT_FALSE(Exists("imp.rec"));
+    }
+
+    // Once the program has ended, a fatal end deletes nothing of it.
+    Write("imp.rec", "x");
+    Write("stone.rec", "x");
+    EXPECT_EXIT(
+        {
+            platform::RunExitCleanups();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(Exists("imp.rec"));
+    EXPECT_TRUE(Exists("stone.rec"));
 }
 
 TEST_F(MenuTest, MissingSettingsFileGivesTheInitialValuesAndSaysSoOnce) {
