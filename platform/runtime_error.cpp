@@ -16,7 +16,16 @@ int cleanupCount = 0;
 }  // namespace
 
 void AddExitCleanup(void (*cleanup)()) {
+    for (int i = 0; i < cleanupCount; ++i)
+        if (cleanups[i] == cleanup) return;
     if (cleanupCount < MaxCleanups) cleanups[cleanupCount++] = cleanup;
+}
+
+void RemoveExitCleanup(void (*cleanup)()) {
+    int kept = 0;
+    for (int i = 0; i < cleanupCount; ++i)
+        if (cleanups[i] != cleanup) cleanups[kept++] = cleanups[i];
+    cleanupCount = kept;
 }
 
 void RunExitCleanups() {

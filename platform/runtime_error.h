@@ -16,8 +16,11 @@ enum RuntimeErrorCode : int {
 };
 
 // Registers a function run before a fatal end (restoring the terminal, closing the window).
-// Functions run in the reverse order of registration; each runs at most once.
+// Functions run in the reverse order of registration; each runs at most once. A function already
+// registered is not registered again.
 void AddExitCleanup(void (*cleanup)());
+// Takes a function off the list again (it is no longer needed: the program ends normally).
+void RemoveExitCleanup(void (*cleanup)());
 void RunExitCleanups();
 
 // Prints "Runtime error N: <what> <file>" on standard error, then ": <reason>" when one is given,

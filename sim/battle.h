@@ -68,11 +68,11 @@ enum class Outcome : uint8_t {
 // Scores the battle once it is over, exactly once: later calls give NotScored.
 Outcome ScoreBattle(Battle& battle);
 
-// Counts modulo 256, as the tally line always has.
+// The counts of the battles fought since the tally was last cleared.
 struct BattleTally {
-    uint8_t wins1;
-    uint8_t wins2;
-    uint8_t ties;  // battles that ran out of cycles
+    uint32_t wins1;
+    uint32_t wins2;
+    uint32_t ties;  // battles that ran out of cycles
 };
 
 void CountOutcome(BattleTally& tally, Outcome outcome);

@@ -19,6 +19,11 @@ constexpr int Places = Columns * Rows;
 constexpr size_t ItemWidth = 13;
 constexpr uint16_t Directory = platform::AttrDirectory;
 
+// A folder is a folder whatever else its attribute says (0x11: one without write permission).
+bool IsDirectory(const FileEntry& entry) {
+    return (entry.attribute & Directory) != 0;
+}
+
 // The entry list of one PickFile call.
 std::vector<FileEntry> entries;
 
@@ -97,7 +102,7 @@ std::string LowerStr(const std::string& s) {
 std::string DisplayText(const FileEntry& entry) {
     NameParts parts = SplitName(entry.name);
     std::string item = parts.name;
-    if (entry.attribute == Directory) item += '/';
+    if (IsDirectory(entry)) item += '/';
     // A name of the PC's 8 + 3 shape shows as there; a longer one shows as far as it fits.
     if (parts.name.size() <= 8 && parts.ext.size() <= 4) {
         if (item.size() > 8) item.resize(8);
@@ -212,8 +217,8 @@ void PickFile(std::string& result, const std::string& pattern) {
         const FileEntry* entry = ChooseEntry(entries, static_cast<int16_t>(entries.size()));
         escaped = entry == nullptr;
         if (!escaped) chosen = *entry;
-        if (!escaped && chosen.attribute == Directory) EnterDirectory(chosen.name);
-    } while (!escaped && chosen.attribute == Directory);
+        if (!escaped && IsDirectory(chosen)) EnterDirectory(chosen.name);
+    } while (!escaped && IsDirectory(chosen));
     SetCursorShape(platform::CursorNormal);
     result = escaped ? "" : PickDir + chosen.name;
     FreeEntries();

@@ -9,7 +9,7 @@ namespace tui {
 
 struct FileEntry {
     std::string name;        // as the file system has it
-    uint16_t attribute = 0;  // a directory when exactly 0x10
+    uint16_t attribute = 0;  // a directory when 0x10 is set (0x11: one not writable)
     bool fileGroup = false;  // listed by the file search: the entries the letter jump looks at
 };
 

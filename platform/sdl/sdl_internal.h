@@ -30,6 +30,15 @@ struct QuietStandardError {
     int saved = -1;
 };
 
+// Standard error as it was before the QuietStandardError alive now; -1 while none is.
+extern int quietedStandardError;
+
+// Set once the connection to the X server has broken: nothing may be asked of the window then.
+extern bool displayLost;
+// Makes DisplayConnectionLost Xlib's I/O error handler (done once SDL has started its video, so
+// that no handler of SDL's replaces it).
+void InstallDisplayLostHandler();
+
 bool VideoStarted();
 // Shows the frame if it changed or the window needs it; unless `now`, at most every 16 ms.
 void Present(bool now);

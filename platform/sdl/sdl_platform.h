@@ -21,4 +21,10 @@ bool SaveWindowPng(const std::string& path);
 // Whether tones go to an SDL audio device (false: not tried yet, or the fallback speaker).
 bool SdlAudioOpen();
 
+// What happens when the connection to the X server breaks (the server ended, or the way to it):
+// the exit clean-ups (the terminal given back, and whatever the program registered), then
+// "korvex: the display connection was lost" on standard error and the end with status 1.
+// Xlib's I/O error handler once the window system has started.
+[[noreturn]] void DisplayConnectionLost();
+
 }  // namespace platform

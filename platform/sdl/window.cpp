@@ -20,10 +20,12 @@ QuietStandardError::QuietStandardError() {
     saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     if (saved >= 0) dup2(nowhere, STDERR_FILENO);
     close(nowhere);
+    quietedStandardError = saved;
 }
 
 QuietStandardError::~QuietStandardError() {
     if (saved < 0) return;
+    quietedStandardError = -1;
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     close(saved);
@@ -58,6 +60,7 @@ bool StartVideo() {
         SetGraphicsError(SDL_GetError());
         return false;
     }
+    InstallDisplayLostHandler();
     videoStarted = true;
     return true;
 }
@@ -163,6 +166,8 @@ void SetTitle(const char* title) {
 
 void Shutdown() {
     CloseAudio();
+    // With the server gone, closing the window would only ask Xlib for more of the same error.
+    if (displayLost) return;
     DestroyWindow();
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted = false;

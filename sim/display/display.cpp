@@ -28,6 +28,9 @@ constexpr int16_t CyclesPerPixel = 150;
 constexpr const char* KeyHelp = "Cr Space Esc Backspace F1 Ins Del Crsr PgUp PgDn Home End 1 2 3";
 constexpr int16_t PaceX = 480;  // right of the tally, up to the edge
 constexpr int16_t TopTextY = 10;
+// Each counter of the tally has the 40 pixels up to the next one: 5 characters.
+constexpr int16_t TallyFieldWidth = 40;
+constexpr size_t TallyFieldChars = TallyFieldWidth / platform::CharWidth;
 
 // The next DrawCycleStatus is the one before the battle's first cycle.
 bool beforeFirstCycle = false;
@@ -164,16 +167,23 @@ void DrawBattleEnd(const BattleTally& tally) {
     DrawTally(tally);
 }
 
+std::string TallyText(uint32_t count) {
+    if (count <= 99999) return std::to_string(count);
+    if (count <= 9999999) return std::to_string(count / 1000) + "k";
+    return std::to_string(count / 1000000) + "M";
+}
+
 void DrawTally(const BattleTally& tally) {
-    const uint8_t counts[3] = {tally.wins1, tally.wins2, tally.ties};
+    const uint32_t counts[3] = {tally.wins1, tally.wins2, tally.ties};
     const uint8_t colors[3] = {WarriorColor(0), WarriorColor(1),
                                static_cast<uint8_t>(settings.tieColor & 15)};
     for (int k = 1; k <= 3; ++k) {
-        const int16_t x = static_cast<int16_t>(k * 40 + 300);
+        const int16_t x = static_cast<int16_t>(k * TallyFieldWidth + 300);
+        // The whole field is blanked: whatever number was there before, however long.
         platform::SetColor(platform::Black);
-        platform::OutTextXY(x, TopTextY, std::string(3, BlockCharacter));
+        platform::OutTextXY(x, TopTextY, std::string(TallyFieldChars, BlockCharacter));
         platform::SetColor(colors[k - 1]);
-        platform::OutTextXY(x, TopTextY, std::to_string(counts[k - 1]));
+        platform::OutTextXY(x, TopTextY, TallyText(counts[k - 1]));
     }
     DrawMarkLegend();
 }

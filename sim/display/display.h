@@ -55,6 +55,9 @@ void PrintCounters(const Battle& battle);
 void DrawBattleEnd(const BattleTally& tally);
 
 void DrawTally(const BattleTally& tally);  // the three counters, then the mark legend
+// A counter as the tally shows it, in the 5 characters it has: in full up to 99999, then in
+// whole thousands ("123k") up to 9999999, then in whole millions ("4294M").
+std::string TallyText(uint32_t count);
 void DrawMarkLegend();  // "wri", "inc", "rea" for the mark switches that are on
 void DrawPace();        // the speed of runs (sim/pace.h), top right
 

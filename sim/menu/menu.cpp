@@ -1,6 +1,8 @@
 // The interactive program: start-up, the main loop and the menu commands.
 #include "sim/menu/menu.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/random.h"
+#include "platform/runtime_error.h"
 #include "platform/screen.h"
 #include "platform/strings.h"
 #include "sim/battle.h"
@@ -50,6 +53,20 @@ const assembler::ListingSink screenListing = {ListOnScreen, EndListingLine, Paus
 
 // Something for the status line once the menu first shows (the settings file was missing).
 std::string startNotice;
+
+// At a fatal end (a run-time error, the display connection lost) the assembled files go as at
+// Quit, but only ordinary files korvex may have written: one without write permission is the
+// user's own, which an assembly that then failed could not create.
+void DeleteAssembledFilesAtFatalEnd() {
+    for (const WarriorSlot& slot : warriorSlots) {
+        if (slot.sourceName.empty() || slot.assembledName.empty()) continue;
+        struct stat info {};
+        if (stat(slot.assembledName.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            (info.st_mode & S_IWUSR) == 0)
+            continue;
+        std::remove(slot.assembledName.c_str());
+    }
+}
 
 void ClearTally() {
     interactive.series.tally = {0, 0, 0};
@@ -287,6 +304,7 @@ int RunInteractive(const Frontend* frontend) {
                       " here: the initial settings are in use - press a key";
     }
     if (frontend != nullptr) frontend->start();
+    platform::AddExitCleanup(DeleteAssembledFilesAtFatalEnd);
     tui::DetectVideo();  // now that the screen backend knows whether it has colours
     tui::MouseReset();
     tui::InsertMode = true;
@@ -298,6 +316,7 @@ int RunInteractive(const Frontend* frontend) {
 
     MainLoop();
 
+    platform::RemoveExitCleanup(DeleteAssembledFilesAtFatalEnd);
     DeleteAssembledFiles();
     assembler::SetListingSink(nullptr);
     if (platform::GraphicsActive()) platform::CloseGraph();

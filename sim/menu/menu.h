@@ -22,7 +22,9 @@ struct Frontend {
 };
 
 // Runs the interactive program and returns its exit status. `frontend` nullptr: the screen,
-// keyboard, speaker, mouse and graphics backends the caller has installed (tests).
+// keyboard, speaker, mouse and graphics backends the caller has installed (tests). While it runs,
+// the deletion of the assembled files is one of the exit clean-ups (platform/runtime_error.h), so
+// that a fatal end leaves none of them behind either.
 int RunInteractive(const Frontend* frontend);
 
 // Chooses warrior k's source (1 or 2) if none is set, runs the macro command on a source that is

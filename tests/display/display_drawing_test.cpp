@@ -1,6 +1,8 @@
 // The fixed parts of the battle screen, the step drawing on the core map and the indicators.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "display_test_support.h"
 #include "sim/execute.h"
 #include "tests/graphics/graphics_test_support.h"
@@ -75,6 +77,47 @@ TEST_F(BattleScreen, TallyRedrawnOverTheOldNumbers) {
     for (int16_t x = 348; x < 364; ++x)
         for (int16_t y = 2; y < 10; ++y)
             ASSERT_EQ(platform::GetPixel(x, y), platform::Black) << x << "," << y;
+}
+
+TEST(TallyText, InFullUpToFiveDigitsThenThousandsThenMillions) {
+    struct Case {
+        uint32_t count;
+        const char* text;
+    } cases[] = {
+        {0, "0"},           {255, "255"},         {256, "256"},         {2000, "2000"},
+        {99999, "99999"},   {100000, "100k"},     {123456, "123k"},     {9999999, "9999k"},
+        {10000000, "10M"},  {99999999, "99M"},    {4294967295u, "4294M"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sim::TallyText(c.count), c.text) << c.count;
+}
+
+TEST_F(BattleScreen, EachCounterKeepsToItsFiveCharacters) {
+    struct Case {
+        sim::BattleTally tally;
+        const char* shown[3];
+    } cases[] = {
+        {{256, 2000, 65536}, {"256", "2000", "65536"}},
+        {{99999, 99999, 99999}, {"99999", "99999", "99999"}},
+        {{1, 22, 333}, {"1", "22", "333"}},  // drawn over the 99999s: nothing of them is left
+        {{123456, 4294967295u, 100000}, {"123k", "4294M", "100k"}},
+        {{0, 0, 0}, {"0", "0", "0"}},
+    };
+    ASSERT_TRUE(displaytest::InitDisplay());
+    const uint8_t colors[3] = {platform::Green, platform::Yellow, platform::White};
+    for (const Case& c : cases) {
+        sim::DrawTally(c.tally);
+        for (int k = 0; k < 3; ++k) {
+            // The field is read a character wider than it is: nothing runs into the next one.
+            EXPECT_EQ(TextAt(340 + 40 * k, 10, 6, colors[k]), c.shown[k]) << k;
+            const int16_t end = static_cast<int16_t>(340 + 40 * k + 8 * std::strlen(c.shown[k]));
+            for (int16_t x = end; x < 340 + 40 * k + 40; ++x)
+                for (int16_t y = 2; y < 10; ++y)
+                    ASSERT_EQ(platform::GetPixel(x, y), platform::Black)
+                        << c.shown[k] << " " << x << "," << y;
+        }
+        EXPECT_EQ(TextAt(480, 10, 20, platform::LightGray), "Speed max");
+    }
 }
 
 TEST_F(BattleScreen, LegendShowsTheSwitchesThatAreOn) {

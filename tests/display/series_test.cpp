@@ -60,7 +60,7 @@ struct BattleTest : testing::Test {
         simtest::series.battlesLeft = 1;
         RunBattle();
     }
-    void ExpectTally(int wins1, int wins2, int ties) {
+    void ExpectTally(uint32_t wins1, uint32_t wins2, uint32_t ties) {
         EXPECT_EQ(simtest::series.tally.wins1, wins1);
         EXPECT_EQ(simtest::series.tally.wins2, wins2);
         EXPECT_EQ(simtest::series.tally.ties, ties);
@@ -116,18 +116,18 @@ TEST_F(BattleTest, UnfinishedBattleIsNotScored) {
     ExpectTally(0, 0, 0);
 }
 
-TEST_F(BattleTest, CountersWrapAt256) {
+TEST_F(BattleTest, CountersGoPast256) {
     Put(0, PackCode(JMP, Direct, Direct), 0, 0);
     for (int i = 0; i < 256; ++i) {
         Reset();
         Put(0, PackCode(JMP, Direct, Direct), 0, 0);
         Auto();
     }
-    ExpectTally(0, 0, 0);
+    ExpectTally(256, 0, 0);
     Reset();
     Put(0, PackCode(JMP, Direct, Direct), 0, 0);
     Auto();
-    ExpectTally(1, 0, 0);
+    ExpectTally(257, 0, 0);
 }
 
 TEST_F(BattleTest, SeriesCountsDownAndBeepsOnceAtItsEnd) {

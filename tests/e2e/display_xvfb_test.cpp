@@ -53,7 +53,9 @@ struct VirtualX {
     pid_t pid = -1;
     std::string display;  // ":N"
 
-    ~VirtualX() {
+    ~VirtualX() { Stop(); }
+
+    void Stop() {
         if (pid <= 0) return;
         kill(pid, SIGTERM);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -65,6 +67,7 @@ struct VirtualX {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        pid = -1;
     }
 
     // 1600 x 1200 leaves room for a window of twice the frame's size. Its messages go to `log`.
@@ -296,6 +299,20 @@ struct XClient {
     }
 };
 
+// "l" on the menu, then imp.red and pebble.red from the picker.
+void LoadImpAndPebble(e2e::Tmux& t) {
+    t.Keys({"l"});
+    ASSERT_TRUE(t.WaitFor("File name")) << t.Screen();
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor("imp.red")) << t.Screen();
+    t.Keys({"i", "Enter"});
+    ASSERT_TRUE(t.WaitFor("File name")) << t.Screen();
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor("pebble.red")) << t.Screen();
+    t.Keys({"p", "Enter"});
+    ASSERT_TRUE(t.WaitFor("Warrior  2 : pebble.red")) << t.Screen();
+}
+
 TEST(DisplayWindow, StepsABattleWithKeysTypedIntoTheWindow) {
     const std::string xvfb = e2e::FindProgram("Xvfb");
     XClient x;
@@ -330,16 +347,8 @@ TEST(DisplayWindow, StepsABattleWithKeysTypedIntoTheWindow) {
     ASSERT_TRUE(t.WaitFor("Load address of warrior 2")) << t.Screen();
     t.Keys({"Delete", "Delete", "4", "0", "0", "0", "Enter"});
     ASSERT_TRUE(t.WaitFor("Location 2 : 4000")) << t.Screen();
-    t.Keys({"l"});
-    ASSERT_TRUE(t.WaitFor("File name")) << t.Screen();
-    t.Keys({"Enter"});
-    ASSERT_TRUE(t.WaitFor("imp.red")) << t.Screen();
-    t.Keys({"i", "Enter"});
-    ASSERT_TRUE(t.WaitFor("File name")) << t.Screen();
-    t.Keys({"Enter"});
-    ASSERT_TRUE(t.WaitFor("pebble.red")) << t.Screen();
-    t.Keys({"p", "Enter"});
-    ASSERT_TRUE(t.WaitFor("Warrior  2 : pebble.red")) << t.Screen();
+    LoadImpAndPebble(t);
+    if (HasFatalFailure()) return;
 
     // Run with the display on opens the window in the stepping mode, before the first cycle.
     t.Keys({"r"});
@@ -415,6 +424,49 @@ TEST(DisplayWindow, StepsABattleWithKeysTypedIntoTheWindow) {
     e2e::QuitRestoresTheTerminal(t, work.path);
     EXPECT_FALSE(std::filesystem::exists(dir.File("imp.rec")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("pebble.rec")));
+}
+
+// The X server ends while the window shows a battle: korvex gives the terminal back, deletes the
+// assembled files, says why on standard error and ends with status 1.
+TEST(DisplayWindow, ServerGoneGivesTheTerminalBackAndLeavesNoAssembledFile) {
+    const std::string xvfb = e2e::FindProgram("Xvfb");
+    XClient x;
+    if (xvfb.empty() || x.xdotool.empty()) {
+        GTEST_SKIP() << "Xvfb or xdotool is not installed: skipped";
+    }
+    if (e2e::FindTmux().empty()) GTEST_SKIP() << "tmux is not installed: skipped";
+    TempDir dir;
+    TempDir work;
+    std::filesystem::copy(std::string(KORVEX_SOURCE_DIR) + "/examples", dir.path,
+                          std::filesystem::copy_options::recursive);
+    VirtualX server;
+    std::string error;
+    ASSERT_TRUE(server.Start(xvfb, work.File("xvfb.log"), error)) << error;
+    x.display = server.display;
+    const std::string command = e2e::KorvexCommand(
+        work.path, "unset WAYLAND_DISPLAY; DISPLAY=" + server.display +
+                       " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ");
+    e2e::Tmux t;
+    ASSERT_TRUE(t.Start(80, 25, dir.path, command, error)) << error;
+    ASSERT_TRUE(t.WaitFor("loCation Execute Quit")) << t.Screen();
+    LoadImpAndPebble(t);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(std::filesystem::exists(dir.File("imp.rec")));
+    ASSERT_TRUE(std::filesystem::exists(dir.File("pebble.rec")));
+
+    t.Keys({"r"});
+    ASSERT_TRUE(WaitUntil([&] { return !x.VisibleWindow().empty(); })) << "no korvex window\n"
+                                                                       << t.Screen();
+    server.Stop();
+    ASSERT_TRUE(t.WaitFor("END")) << t.Screen();
+    const std::string screen = t.Screen();
+    EXPECT_NE(screen.find("korvex: the display connection was lost\nrc=1\n"), std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("loCation Execute Quit"), std::string::npos) << screen;
+    EXPECT_EQ(ReadFile(work.File("before")), ReadFile(work.File("after")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("imp.rec")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("pebble.rec")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("imp.red")));
 }
 
 }  // namespace

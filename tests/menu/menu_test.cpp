@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
+#include "platform/runtime_error.h"
+#include "platform/virtual/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "sim/battle.h"
 #include "sim/display/stepping.h"
@@ -44,9 +48,29 @@ TEST_F(MenuTest, RunWithNoWarriorsPicksBothAndRunsOneBattleWithTheDisplayOff) {
     const std::string& menu = Snapshots()[1];
     EXPECT_TRUE(Contains(Row(menu, 14), "Warrior  1 : imp.red           1 lines")) << Text(menu);
     EXPECT_TRUE(Contains(Row(menu, 15), "Warrior  2 : stone.red         4 lines")) << Text(menu);
-    const uint8_t total = sim::interactive.series.tally.wins1 + sim::interactive.series.tally.wins2 + sim::interactive.series.tally.ties;
+    const uint32_t total = sim::interactive.series.tally.wins1 + sim::interactive.series.tally.wins2 + sim::interactive.series.tally.ties;
     EXPECT_EQ(total, 1);
     EXPECT_TRUE(Contains(Row(menu, 24), "Display:no")) << Text(menu);
+}
+
+TEST_F(MenuTest, SeriesOfThreeHundredShowsItsTallyInFull) {
+    Settings("", "", "", 100);
+    Write("imp.red", ImpSource);
+    Write("jimp.red", ImpSource);  // imp against imp: both run on, every battle is a tie
+    Type("l");
+    Pick('i');
+    Pick('j');
+    Type("d");  // the display off
+    Type("a300\r");
+    Snapshot();  // the menu once the series is over
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    ASSERT_EQ(Snapshots().size(), 1u);
+    const std::string& menu = Snapshots()[0];
+    EXPECT_EQ(Row(menu, 17), "                           Result     : 0  0  300") << Text(menu);
+    EXPECT_TRUE(Contains(Row(menu, 24), "Display:no")) << Text(menu);
+    EXPECT_EQ(sim::interactive.series.tally.ties, 300u);
+    EXPECT_EQ(sim::interactive.series.battlesLeft, 0);
 }
 
 TEST_F(MenuTest, AssemblyErrorShowsTheListingAndBlocksRun) {
@@ -263,6 +287,50 @@ TEST_F(MenuTest, LoadAndQuitDeleteTheAssembledFiles) {
     EXPECT_FALSE(Exists("imp.rec"));
     EXPECT_FALSE(Exists("pmi.rec"));
     EXPECT_TRUE(Exists("imp.red"));
+}
+
+// A fatal end (here a run-time error, in a child of the test) while the menu waits for a key.
+TEST_F(MenuTest, AFatalEndDeletesTheAssembledFilesExceptAReadOnlyOne) {
+    Settings();
+    Write("imp.red", ImpSource);
+    Write("stone.red", StoneSource);
+    struct Case {
+        bool impReadOnly;  // imp.rec without write permission at the end
+        bool impLeft, stoneLeft;
+    } cases[] = {{false, false, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.impReadOnly ? "imp.rec read-only" : "both writable");
+        Type("l");
+        Pick('i');
+        Pick('s');
+        platform::keyscript::Call(
+            [&] {
+                ASSERT_TRUE(Exists("imp.rec"));
+                ASSERT_TRUE(Exists("stone.rec"));
+                if (c.impReadOnly) chmod(dir.File("imp.rec").c_str(), 0444);
+                EXPECT_EXIT(platform::RuntimeError(platform::HeapOverflow, "Heap overflow", ""),
+                            testing::ExitedWithCode(203), "Runtime error 203: Heap overflow");
+                EXPECT_EQ(Exists("imp.rec"), c.impLeft);
+                EXPECT_EQ(Exists("stone.rec"), c.stoneLeft);
+                chmod(dir.File("imp.rec").c_str(), 0644);
+            },
+            platform::keyscript::OnlyByRead);
+        Type("q");
+        ASSERT_EQ(RunKorvex(), 0);
+        EXPECT_FALSE(Exists("imp.rec"));
+    }
+
+    // Once the program has ended, a fatal end deletes nothing of it.
+    Write("imp.rec", "x");
+    Write("stone.rec", "x");
+    EXPECT_EXIT(
+        {
+            platform::RunExitCleanups();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(Exists("imp.rec"));
+    EXPECT_TRUE(Exists("stone.rec"));
 }
 
 TEST_F(MenuTest, MissingSettingsFileGivesTheInitialValuesAndSaysSoOnce) {

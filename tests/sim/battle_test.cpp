@@ -84,7 +84,7 @@ TEST(BattleValue, BattlesOnTwoThreadsMatchTheSameBattlesOneAfterTheOther) {
     EXPECT_LT(decided, static_cast<int>(alone1.size()));
 }
 
-TEST(BattleValue, OutcomeIsScoredOnceAndCountedModulo256) {
+TEST(BattleValue, OutcomeIsScoredOnceAndCountedInFull) {
     sim::Battle battle;
     sim::ConfigureBattle(battle, 100, 800, 10, 0, 50);
     sim::WarriorImage imp;
@@ -99,13 +99,16 @@ TEST(BattleValue, OutcomeIsScoredOnceAndCountedModulo256) {
     EXPECT_EQ(sim::ScoreBattle(battle), sim::Outcome::NotScored);
     EXPECT_EQ(battle.cyclesLeft, sim::ScoredMark);
 
-    sim::BattleTally tally = {255, 0, 0};
+    // Past 255 and 65535 the counts go on.
+    sim::BattleTally tally = {255, 65535, 4000000000u};
     sim::CountOutcome(tally, sim::Outcome::Warrior1);
     sim::CountOutcome(tally, sim::Outcome::NoSurvivor);
+    sim::CountOutcome(tally, sim::Outcome::Warrior2);
     sim::CountOutcome(tally, sim::Outcome::Tie);
-    EXPECT_EQ(tally.wins1, 0);
-    EXPECT_EQ(tally.wins2, 0);
-    EXPECT_EQ(tally.ties, 1);
+    sim::CountOutcome(tally, sim::Outcome::NotScored);
+    EXPECT_EQ(tally.wins1, 256u);
+    EXPECT_EQ(tally.wins2, 65536u);
+    EXPECT_EQ(tally.ties, 4000000001u);
 }
 
 }  // namespace

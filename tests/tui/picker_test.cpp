@@ -57,8 +57,10 @@ struct PickerTest : VirtualScreenTest {
         for (const char* d : {"war", "Alpha", "locked", "war/deep"})
             std::filesystem::create_directory(root + d);
         for (const char* f : {"imp.red", "dwarf.red", "Mice.RED", "notes.txt", "readme",
-                              ".hidden.red", "verylongname.red", "impish", "war/a.red"})
+                              ".hidden.red", "verylongname.red", "impish", "war/a.red",
+                              "locked/inner.red"})
             testsupport::WriteFile(root + f, "x");
+        chmod((root + "locked/inner.red").c_str(), 0444);
         chmod((root + "locked").c_str(), 0555);
         PickDir = root;
         platform::ClearScreen();
@@ -96,12 +98,12 @@ TEST_F(PickerTest, NameWindowThenListInOrder) {
     const std::string& list = Snapshots()[1];
     // Sub-directories and files without an extension first, then the matching files in order of
     // their lower-cased names, names as they are; the hidden file is not listed; a read-only
-    // directory is not exactly 0x10 and shows as a file; a long name shows as far as it fits.
+    // directory (0x11) shows as a directory; a long name shows as far as it fits.
     std::vector<std::string> column0;
     for (int r = 0; r < 11; ++r)
         column0.push_back(Item(list, 0, r));
     EXPECT_EQ(column0,
-              (std::vector<std::string>{"/..", "Alpha/", "impish", "locked", "readme", "war/",
+              (std::vector<std::string>{"/..", "Alpha/", "impish", "locked/", "readme", "war/",
                                         "dwarf.red", "imp.red", "Mice.RED", "verylongname.", ""}));
     EXPECT_EQ(DumpAttributeAt(list, 2, 2), 0x07);   // the highlight: background black
     EXPECT_EQ(DumpAttributeAt(list, 14, 2), 0x07);  // over all 13 columns
@@ -237,9 +239,54 @@ TEST_F(PickerTest, NamesWithoutWildcardsOrExtension) {
     EXPECT_EQ(Item(Snapshots()[1], 0, 7), "");
 }
 
-TEST_F(PickerTest, ReadOnlyDirectoryIsReturnedLikeAFile) {
-    ScriptKeys({KeyEnter, KeyDown, KeyDown, KeyDown, KeyEnter});
-    EXPECT_EQ(Pick("*.red"), root + "locked");
+// locked is a real 0555 directory: the search gives it 0x11 whoever runs the tests, since
+// read-only there means no write permission for anybody (root included).
+TEST_F(PickerTest, EnteringAnyDirectoryWhateverItsPermission) {
+    platform::SearchRec rec;
+    ASSERT_TRUE(platform::FindFirst(root + "lock*", platform::AttrDirectory, rec));
+    ASSERT_EQ(rec.name, "locked");
+    ASSERT_EQ(rec.attr, 0x11);
+    ASSERT_TRUE(platform::FindFirst(root + "locked/inner.red", platform::AttrArchive, rec));
+    ASSERT_EQ(rec.attr, 0x21);
+
+    struct Case {
+        std::vector<uint8_t> keys;  // after the name window's Enter
+        std::string result;
+        std::vector<std::string> inside;  // the first items of the list after the first Enter
+    } cases[] = {
+        // locked (0x11), then its read-only file (0x21).
+        {{KeyDown, KeyDown, KeyDown, KeyEnter, KeyDown, KeyEnter},
+         root + "locked/inner.red",
+         {"/..", "inner.red", ""}},
+        // locked, then .. back up, then readme (0x20).
+        {{KeyDown, KeyDown, KeyDown, KeyEnter, KeyEnter, KeyDown, KeyDown, KeyDown, KeyDown,
+          KeyEnter},
+         root + "readme",
+         {"/..", "inner.red", ""}},
+        // war (0x10), then its file.
+        {{KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyEnter, KeyDown, KeyDown, KeyEnter},
+         root + "war/a.red",
+         {"/..", "deep/", "a.red", ""}},
+    };
+    for (const Case& c : cases) {
+        PickDir = root;
+        ScriptKeys({KeyEnter});
+        bool entered = false;
+        size_t before = Snapshots().size();
+        for (uint8_t k : c.keys) {
+            ScriptKeys({k});
+            if (k == KeyEnter && !entered) {
+                ScriptSnapshot();
+                entered = true;
+            }
+        }
+        EXPECT_EQ(Pick("*.red"), c.result);
+        ASSERT_EQ(Snapshots().size(), before + 1);
+        std::vector<std::string> inside;
+        for (size_t r = 0; r < c.inside.size(); ++r)
+            inside.push_back(Item(Snapshots().back(), 0, static_cast<int>(r)));
+        EXPECT_EQ(inside, c.inside) << c.result;
+    }
 }
 
 TEST_F(PickerTest, CancelAndEmptyListGiveEmptyResults) {
@@ -277,6 +324,11 @@ TEST(DisplayText, ShortAndLongNames) {
         {{"a.tar.gz", 0x20, true}, "a.tar.gz"},
         {{"averyveryverylongname", 0x20, true}, "averyveryvery"},
         {{"longername", 0x10, false}, "longername/"},
+        {{"LOCKED", 0x11, false}, "LOCKED/"},  // not writable: a directory all the same
+        {{"proc", 0x11, false}, "proc/"},
+        {{"ABCDEFGHI", 0x11, false}, "ABCDEFGHI/"},
+        {{"ABCDEFG.X", 0x11, false}, "ABCDEFG/.X"},
+        {{"fixed.red", 0x21, true}, "fixed.red"},  // a read-only file stays a file
         {{"a\nb\a.red", 0x20, true}, "a?b?.red"},
     };
     for (const Case& c : cases)
