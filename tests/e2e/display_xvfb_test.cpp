@@ -313,6 +313,24 @@ void LoadImpAndPebble(e2e::Tmux& t) {
     ASSERT_TRUE(t.WaitFor("Warrior  2 : pebble.red")) << t.Screen();
 }
 
+// korvex in tmux on a copy of the examples in `dir`, its window on a private X server whose log
+// goes into `work`; returns when the menu shows. Only this server's window counts, whatever
+// desktop the tests run from. The window system's libraries leak on their own; korvex's leaks are
+// checked elsewhere.
+void StartOnVirtualX(const std::string& xvfb, const TempDir& dir, const TempDir& work,
+                     VirtualX& server, XClient& x, e2e::Tmux& t) {
+    std::filesystem::copy(std::string(KORVEX_SOURCE_DIR) + "/examples", dir.path,
+                          std::filesystem::copy_options::recursive);
+    std::string error;
+    ASSERT_TRUE(server.Start(xvfb, work.File("xvfb.log"), error)) << error;
+    x.display = server.display;
+    const std::string command = e2e::KorvexCommand(
+        work.path, "unset WAYLAND_DISPLAY; DISPLAY=" + server.display +
+                       " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_TRUE(t.Start(80, 25, dir.path, command, error)) << error;
+    ASSERT_TRUE(t.WaitFor("loCation Execute Quit")) << t.Screen();
+}
+
 TEST(DisplayWindow, StepsABattleWithKeysTypedIntoTheWindow) {
     const std::string xvfb = e2e::FindProgram("Xvfb");
     XClient x;
@@ -322,23 +340,12 @@ TEST(DisplayWindow, StepsABattleWithKeysTypedIntoTheWindow) {
     if (e2e::FindTmux().empty()) GTEST_SKIP() << "tmux is not installed: skipped";
     TempDir dir;
     TempDir work;  // the server's log, the window dumps and the terminal settings
-    std::filesystem::copy(std::string(KORVEX_SOURCE_DIR) + "/examples", dir.path,
-                          std::filesystem::copy_options::recursive);
     x.dumpFile = work.File("window.xwd");
-
     VirtualX server;
-    std::string error;
-    ASSERT_TRUE(server.Start(xvfb, work.File("xvfb.log"), error)) << error;
-    x.display = server.display;
-
-    // Only this server's window counts, whatever desktop the tests run from. The window system's
-    // libraries leak on their own; korvex's leaks are checked elsewhere.
-    const std::string command = e2e::KorvexCommand(
-        work.path, "unset WAYLAND_DISPLAY; DISPLAY=" + server.display +
-                       " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ");
     e2e::Tmux t;
-    ASSERT_TRUE(t.Start(80, 25, dir.path, command, error)) << error;
-    ASSERT_TRUE(t.WaitFor("loCation Execute Quit")) << t.Screen();
+    StartOnVirtualX(xvfb, dir, work, server, x, t);
+    if (HasFatalFailure()) return;
+    std::string error;
 
     // Warrior 1 at 0, warrior 2 at 4000, from the picker: imp.red and pebble.red.
     t.Keys({"c"});
@@ -437,18 +444,11 @@ TEST(DisplayWindow, ServerGoneGivesTheTerminalBackAndLeavesNoAssembledFile) {
     if (e2e::FindTmux().empty()) GTEST_SKIP() << "tmux is not installed: skipped";
     TempDir dir;
     TempDir work;
-    std::filesystem::copy(std::string(KORVEX_SOURCE_DIR) + "/examples", dir.path,
-                          std::filesystem::copy_options::recursive);
     VirtualX server;
-    std::string error;
-    ASSERT_TRUE(server.Start(xvfb, work.File("xvfb.log"), error)) << error;
-    x.display = server.display;
-    const std::string command = e2e::KorvexCommand(
-        work.path, "unset WAYLAND_DISPLAY; DISPLAY=" + server.display +
-                       " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ");
     e2e::Tmux t;
-    ASSERT_TRUE(t.Start(80, 25, dir.path, command, error)) << error;
-    ASSERT_TRUE(t.WaitFor("loCation Execute Quit")) << t.Screen();
+    StartOnVirtualX(xvfb, dir, work, server, x, t);
+    if (HasFatalFailure()) return;
+    std::string error;
     LoadImpAndPebble(t);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(std::filesystem::exists(dir.File("imp.rec")));
