@@ -442,31 +442,50 @@ TEST(DisplayWindow, ServerGoneGivesTheTerminalBackAndLeavesNoAssembledFile) {
         GTEST_SKIP() << "Xvfb or xdotool is not installed: skipped";
     }
     if (e2e::FindTmux().empty()) GTEST_SKIP() << "tmux is not installed: skipped";
-    TempDir dir;
-    TempDir work;
-    VirtualX server;
-    e2e::Tmux t;
-    StartOnVirtualX(xvfb, dir, work, server, x, t);
-    if (HasFatalFailure()) return;
-    std::string error;
-    LoadImpAndPebble(t);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(std::filesystem::exists(dir.File("imp.rec")));
-    ASSERT_TRUE(std::filesystem::exists(dir.File("pebble.rec")));
+    // Under a heavily loaded machine the window has been seen to fail to open once (korvex then
+    // switches the display off and runs the battle with the counters): the scenario is tried a
+    // second time from the start before that counts as a failure.
+    for (int attempt = 1;; ++attempt) {
+        TempDir dir;
+        TempDir work;
+        VirtualX server;
+        e2e::Tmux t;
+        StartOnVirtualX(xvfb, dir, work, server, x, t);
+        if (HasFatalFailure()) return;
+        LoadImpAndPebble(t);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(std::filesystem::exists(dir.File("imp.rec")));
+        ASSERT_TRUE(std::filesystem::exists(dir.File("pebble.rec")));
 
-    t.Keys({"r"});
-    ASSERT_TRUE(WaitUntil([&] { return !x.VisibleWindow().empty(); })) << "no korvex window\n"
-                                                                       << t.Screen();
-    server.Stop();
-    ASSERT_TRUE(t.WaitFor("END")) << t.Screen();
-    const std::string screen = t.Screen();
-    EXPECT_NE(screen.find("korvex: the display connection was lost\nrc=1\n"), std::string::npos)
-        << screen;
-    EXPECT_EQ(screen.find("loCation Execute Quit"), std::string::npos) << screen;
-    EXPECT_EQ(ReadFile(work.File("before")), ReadFile(work.File("after")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("imp.rec")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("pebble.rec")));
-    EXPECT_TRUE(std::filesystem::exists(dir.File("imp.red")));
+        t.Keys({"r"});
+        std::string shown;
+        const bool opened = WaitUntil([&] {
+            if (!x.VisibleWindow().empty()) return true;
+            shown = t.Screen();
+            return shown.find("Display:no") != std::string::npos;
+        }) && shown.find("Display:no") == std::string::npos;
+        if (!opened) {
+            const std::string report = "no korvex window\n" + shown + "\nX server log:\n" +
+                                       ReadFile(work.File("xvfb.log"));
+            if (attempt == 1) {
+                std::fprintf(stderr, "first attempt: %s\n", report.c_str());
+                continue;
+            }
+            FAIL() << report;
+        }
+        server.Stop();
+        ASSERT_TRUE(t.WaitFor("END")) << t.Screen();
+        const std::string screen = t.Screen();
+        EXPECT_NE(screen.find("korvex: the display connection was lost\nrc=1\n"),
+                  std::string::npos)
+            << screen;
+        EXPECT_EQ(screen.find("loCation Execute Quit"), std::string::npos) << screen;
+        EXPECT_EQ(ReadFile(work.File("before")), ReadFile(work.File("after")));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("imp.rec")));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("pebble.rec")));
+        EXPECT_TRUE(std::filesystem::exists(dir.File("imp.red")));
+        return;
+    }
 }
 
 }  // namespace
