@@ -113,7 +113,7 @@ inline Operand Evaluate(CoreCell* core, Word pc, CellWord ir, Word field, Word c
 // (the queue's current task, which the caller may keep in a register instead of the queue), `ir`
 // the cell at pc as fetched. Leaves the address the task goes on at in its entry.
 template <uint8_t code, bool marks>
-[[gnu::always_inline]] inline void Step(CoreCell* core, AccessMarks& accessMarks,
+[[gnu::always_inline]] inline Word Step(CoreCell* core, AccessMarks& accessMarks,
                                         TaskQueue& queue, Word t, Word pc, CellWord ir,
                                         Word successor, Word coreSize, int taskLimit) {
     constexpr int opcode = redcode::CodeOpcode(code);
@@ -181,6 +181,7 @@ template <uint8_t code, bool marks>
                 static_cast<int16_t>(successor));
     }
     queue.entries[t].address = static_cast<int16_t>(address);
+    return address;
 }
 
 // The handler of one instruction byte for the stepwise run; queue.current is already the
@@ -218,24 +219,27 @@ inline constexpr std::array<Handler, 256> handlers =
 // warrior's last task (only DAT lowers a task count), `end` becomes `cycle` + 1: the caller's
 // loop stops after the cycle under way, and the loop tests nothing else for it.
 //
-// The task's address is read back from its entry each step, also for a lone task: keeping it in a
-// register as well costs more registers than the loop has, and the load comes forward from the
-// store of the task's previous step without holding up anything but the next fetch.
+// The address of the task that runs next is carried from step to step in `pc`, so that the chain
+// from one step of a warrior to its next is the cell's load and the dispatch alone: the
+// successor's address is read while this step runs (nothing this step does changes it, unless the
+// successor is this very task, a lone one, whose new address the step has in hand).
 template <int w>
 [[gnu::always_inline]] inline void FastStep(CoreCell* core, AccessMarks& unusedMarks,
-                                            TaskQueue& queue, Word& current, Word coreSize,
-                                            int taskLimit, int32_t cycle, int32_t& end) {
+                                            TaskQueue& queue, Word& current, Word& pc,
+                                            Word coreSize, int taskLimit, int32_t cycle,
+                                            int32_t& end) {
     const Word t = current;
-    const Word pc = static_cast<uint16_t>(queue.entries[t].address);
     const Word successor = static_cast<uint16_t>(queue.entries[t].next);
+    const Word successorPc = static_cast<uint16_t>(queue.entries[successor].address);
     const CellWord ir = Load(core, pc);
+    Word address = 0;
 #define KORVEX_STEP_CASE(c)                                                          \
     case (c):                                                                        \
         if constexpr (redcode::CodeOpcode(c) >= redcode::OpcodeCount) {              \
             UnknownCommand(w);                                                       \
         } else {                                                                     \
-            Step<(c), false>(core, unusedMarks, queue, t, pc, ir, successor, coreSize,  \
-                             taskLimit);                                              \
+            address = Step<(c), false>(core, unusedMarks, queue, t, pc, ir, successor, \
+                                       coreSize, taskLimit);                          \
             if constexpr (redcode::CodeOpcode(c) == redcode::DAT) {                  \
                 if (queue.count == 0) end = cycle + 1;                               \
             }                                                                        \
@@ -270,6 +274,7 @@ template <int w>
 #undef KORVEX_STEP_CASES4
 #undef KORVEX_STEP_CASE
     current = successor;
+    pc = successor == t ? address : successorPc;
 }
 
 }  // namespace detail
@@ -321,12 +326,14 @@ inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
     if (queue1.count <= 0 || queue2.count <= 0) return 0;
     detail::Word current1 = static_cast<uint16_t>(queue1.current);
     detail::Word current2 = static_cast<uint16_t>(queue2.current);
+    detail::Word pc1 = static_cast<uint16_t>(queue1.entries[current1].address);
+    detail::Word pc2 = static_cast<uint16_t>(queue2.entries[current2].address);
     int32_t end = cycles;
     int32_t cycle = 0;
     for (; cycle < end && !stop(); ++cycle) {
         // Warrior 2 steps even when warrior 1 has just lost its last task.
-        detail::FastStep<0>(core, battle.marks, queue1, current1, size, limit, cycle, end);
-        detail::FastStep<1>(core, battle.marks, queue2, current2, size, limit, cycle, end);
+        detail::FastStep<0>(core, battle.marks, queue1, current1, pc1, size, limit, cycle, end);
+        detail::FastStep<1>(core, battle.marks, queue2, current2, pc2, size, limit, cycle, end);
     }
     queue1.current = static_cast<int16_t>(current1);
     queue2.current = static_cast<int16_t>(current2);
@@ -350,6 +357,15 @@ inline void RunDisplayOff(Battle& battle, Stop&& stop, Hook&& everyThousand) {
         if (left != stretchEnd) return;
         everyThousand();
     }
+}
+
+// The same run when nothing needs a call every 1000 cycles (a battle without a screen): one
+// stretch to the end.
+template <class Stop>
+inline void RunToTheEnd(Battle& battle, Stop&& stop) {
+    const int32_t ran = RunCycles(battle, battle.cyclesLeft, stop);
+    battle.cyclesExecuted += ran;
+    battle.cyclesLeft -= ran;
 }
 
 }  // namespace sim

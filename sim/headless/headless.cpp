@@ -255,8 +255,7 @@ Outcome RunOneBattle(Battle& battle, const Run& run, int64_t number) {
                             platform::DeriveSeed(run.options.seed, static_cast<uint64_t>(number)));
     PrepareBattle(battle, run.images[0], run.images[1]);
     StartBattle(battle);
-    RunDisplayOff(
-        battle, [] { return false; }, [] {});
+    RunToTheEnd(battle, [] { return false; });
     return ScoreBattle(battle);
 }
 

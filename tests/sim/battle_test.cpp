@@ -41,9 +41,10 @@ struct Fought {
     bool operator==(const Fought&) const = default;
 };
 
-// Every ordered pair of the images at random places from `seed`, on `battle`.
+// Every ordered pair of the images at random places from `seed`, on `battle`; `inOneStretch`:
+// as a battle without a screen runs, else in the stretches of 1000 cycles the counters need.
 std::vector<Fought> Tournament(sim::Battle& battle, const std::vector<sim::WarriorImage>& images,
-                               uint64_t seed) {
+                               uint64_t seed, bool inOneStretch = false) {
     sim::ConfigureBattle(battle, 8000, 800, 20000, -1, -1);
     platform::SetRandomSeed(battle.random, seed);
     std::vector<Fought> results;
@@ -51,8 +52,12 @@ std::vector<Fought> Tournament(sim::Battle& battle, const std::vector<sim::Warri
         for (const sim::WarriorImage& b : images) {
             sim::PrepareBattle(battle, a, b);
             sim::StartBattle(battle);
-            sim::RunDisplayOff(
-                battle, [] { return false; }, [] {});
+            if (inOneStretch) {
+                sim::RunToTheEnd(battle, [] { return false; });
+            } else {
+                sim::RunDisplayOff(
+                    battle, [] { return false; }, [] {});
+            }
             const int32_t left = battle.cyclesLeft;
             results.push_back({sim::ScoreBattle(battle), left,
                                {battle.queues[0].count, battle.queues[1].count}});
@@ -82,6 +87,19 @@ TEST(BattleValue, BattlesOnTwoThreadsMatchTheSameBattlesOneAfterTheOther) {
         decided += f.outcome == sim::Outcome::Warrior1 || f.outcome == sim::Outcome::Warrior2;
     EXPECT_GT(decided, 0);
     EXPECT_LT(decided, static_cast<int>(alone1.size()));
+}
+
+TEST(BattleValue, OneStretchEndsEveryBattleAsTheStretchesOfTheCountersDo) {
+    const std::vector<sim::WarriorImage> images = ExampleImages();
+    auto battle = std::make_unique<sim::Battle>();
+    for (uint64_t seed : {3, 4}) {
+        const std::vector<Fought> stretches = Tournament(*battle, images, seed);
+        const int64_t executed = battle->cyclesExecuted;
+        const std::vector<Fought> one = Tournament(*battle, images, seed, true);
+        EXPECT_TRUE(one == stretches) << seed;
+        EXPECT_EQ(battle->cyclesExecuted, 2 * executed);
+        battle->cyclesExecuted = 0;
+    }
 }
 
 TEST(BattleValue, OutcomeIsScoredOnceAndCountedInFull) {
