@@ -1,7 +1,7 @@
 #pragma once
 // One battle cycle: warrior 1's instruction step, then warrior 2's. The innermost loop of the
 // simulator, so every instruction byte has its own handler, specialised at compile time for its
-// opcode and both modes (ORDER OP: the switch in FastStep follows redcode::Opcode). What a step
+// opcode and both modes (ORDER OP: the handlers of RunCycles follow redcode::Opcode). What a step
 // touched is kept only for a tracer that wants it, and the tracer's drawing is compiled in only
 // where the display instantiates the engine with it.
 #include <array>
@@ -210,73 +210,6 @@ template <bool marks>
 inline constexpr std::array<Handler, 256> handlers =
     MakeHandlers<marks>(std::make_index_sequence<256>{});
 
-// One step of a warrior as ExecuteStep<NoTrace>, with the handler's body inlined here through
-// a switch over the instruction byte instead of called through the table, so that the loop's
-// state stays in registers across it and no call saves and restores it. Exact by construction:
-// every case is the same Step the table's handler runs, and the cell word fetched for the
-// dispatch is the IR the handler would fetch (nothing writes the core between the two).
-// `current` is the queue's current task, kept in a register by the caller. When the step ends the
-// warrior's last task (only DAT lowers a task count), `end` becomes `cycle` + 1: the caller's
-// loop stops after the cycle under way, and the loop tests nothing else for it.
-//
-// The address of the task that runs next is carried from step to step in `pc`, so that the chain
-// from one step of a warrior to its next is the cell's load and the dispatch alone: the
-// successor's address is read while this step runs (nothing this step does changes it, unless the
-// successor is this very task, a lone one, whose new address the step has in hand).
-template <int w>
-[[gnu::always_inline]] inline void FastStep(CoreCell* core, AccessMarks& unusedMarks,
-                                            TaskQueue& queue, Word& current, Word& pc,
-                                            Word coreSize, int taskLimit, int32_t cycle,
-                                            int32_t& end) {
-    const Word t = current;
-    const Word successor = static_cast<uint16_t>(queue.entries[t].next);
-    const Word successorPc = static_cast<uint16_t>(queue.entries[successor].address);
-    const CellWord ir = Load(core, pc);
-    Word address = 0;
-#define KORVEX_STEP_CASE(c)                                                          \
-    case (c):                                                                        \
-        if constexpr (redcode::CodeOpcode(c) >= redcode::OpcodeCount) {              \
-            UnknownCommand(w);                                                       \
-        } else {                                                                     \
-            address = Step<(c), false>(core, unusedMarks, queue, t, pc, ir, successor, \
-                                       coreSize, taskLimit);                          \
-            if constexpr (redcode::CodeOpcode(c) == redcode::DAT) {                  \
-                if (queue.count == 0) end = cycle + 1;                               \
-            }                                                                        \
-        }                                                                            \
-        break;
-#define KORVEX_STEP_CASES4(c) \
-    KORVEX_STEP_CASE(c)       \
-    KORVEX_STEP_CASE((c) + 1) KORVEX_STEP_CASE((c) + 2) KORVEX_STEP_CASE((c) + 3)
-#define KORVEX_STEP_CASES16(c) \
-    KORVEX_STEP_CASES4(c)      \
-    KORVEX_STEP_CASES4((c) + 4) KORVEX_STEP_CASES4((c) + 8) KORVEX_STEP_CASES4((c) + 12)
-    // Every byte value has its case, so that the dispatch needs no range check.
-    switch (static_cast<uint8_t>(ir)) {
-        KORVEX_STEP_CASES16(0)    // DAT
-        KORVEX_STEP_CASES16(16)   // MOV
-        KORVEX_STEP_CASES16(32)   // ADD
-        KORVEX_STEP_CASES16(48)   // SUB
-        KORVEX_STEP_CASES16(64)   // JMP
-        KORVEX_STEP_CASES16(80)   // JMZ
-        KORVEX_STEP_CASES16(96)   // JMN
-        KORVEX_STEP_CASES16(112)  // DJN
-        KORVEX_STEP_CASES16(128)  // CMP
-        KORVEX_STEP_CASES16(144)  // SLT
-        KORVEX_STEP_CASES16(160)  // SPL
-        KORVEX_STEP_CASES16(176)  // opcodes 11 to 15: no instruction
-        KORVEX_STEP_CASES16(192)
-        KORVEX_STEP_CASES16(208)
-        KORVEX_STEP_CASES16(224)
-        KORVEX_STEP_CASES16(240)
-    }
-#undef KORVEX_STEP_CASES16
-#undef KORVEX_STEP_CASES4
-#undef KORVEX_STEP_CASE
-    current = successor;
-    pc = successor == t ? address : successorPc;
-}
-
 }  // namespace detail
 
 // One instruction step of warrior w (0 or 1).
@@ -311,34 +244,126 @@ inline void RunCycle(Battle& battle) {
     RunCycle(battle, none);
 }
 
+// Every instruction byte, for the labels of the threaded dispatch (ORDER OP: opcode * 16 + modes).
+#define KORVEX_EACH_BYTE(X) \
+    X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) \
+    X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) \
+    X(16) X(17) X(18) X(19) X(20) X(21) X(22) X(23) \
+    X(24) X(25) X(26) X(27) X(28) X(29) X(30) X(31) \
+    X(32) X(33) X(34) X(35) X(36) X(37) X(38) X(39) \
+    X(40) X(41) X(42) X(43) X(44) X(45) X(46) X(47) \
+    X(48) X(49) X(50) X(51) X(52) X(53) X(54) X(55) \
+    X(56) X(57) X(58) X(59) X(60) X(61) X(62) X(63) \
+    X(64) X(65) X(66) X(67) X(68) X(69) X(70) X(71) \
+    X(72) X(73) X(74) X(75) X(76) X(77) X(78) X(79) \
+    X(80) X(81) X(82) X(83) X(84) X(85) X(86) X(87) \
+    X(88) X(89) X(90) X(91) X(92) X(93) X(94) X(95) \
+    X(96) X(97) X(98) X(99) X(100) X(101) X(102) X(103) \
+    X(104) X(105) X(106) X(107) X(108) X(109) X(110) X(111) \
+    X(112) X(113) X(114) X(115) X(116) X(117) X(118) X(119) \
+    X(120) X(121) X(122) X(123) X(124) X(125) X(126) X(127) \
+    X(128) X(129) X(130) X(131) X(132) X(133) X(134) X(135) \
+    X(136) X(137) X(138) X(139) X(140) X(141) X(142) X(143) \
+    X(144) X(145) X(146) X(147) X(148) X(149) X(150) X(151) \
+    X(152) X(153) X(154) X(155) X(156) X(157) X(158) X(159) \
+    X(160) X(161) X(162) X(163) X(164) X(165) X(166) X(167) \
+    X(168) X(169) X(170) X(171) X(172) X(173) X(174) X(175) \
+    X(176) X(177) X(178) X(179) X(180) X(181) X(182) X(183) \
+    X(184) X(185) X(186) X(187) X(188) X(189) X(190) X(191) \
+    X(192) X(193) X(194) X(195) X(196) X(197) X(198) X(199) \
+    X(200) X(201) X(202) X(203) X(204) X(205) X(206) X(207) \
+    X(208) X(209) X(210) X(211) X(212) X(213) X(214) X(215) \
+    X(216) X(217) X(218) X(219) X(220) X(221) X(222) X(223) \
+    X(224) X(225) X(226) X(227) X(228) X(229) X(230) X(231) \
+    X(232) X(233) X(234) X(235) X(236) X(237) X(238) X(239) \
+    X(240) X(241) X(242) X(243) X(244) X(245) X(246) X(247) \
+    X(248) X(249) X(250) X(251) X(252) X(253) X(254) X(255)
+
 // The untraced automatic run: up to `cycles` cycles, each as ExecuteCycle<NoTrace>, while both
 // warriors have a task and `stop()` says no (asked before every cycle). Returns the cycles it ran.
 // Nothing `stop` may run looks at the battle, so the queues' `current` fields are written back only
 // at the end; and the task counts are looked at only after a step that ended the last task, the
 // one way a count reaches 0.
+//
+// The dispatch is threaded: every instruction byte has a handler for each warrior, the same Step
+// the table of ExecuteStep runs, and each handler ends by fetching the other warrior's next
+// instruction and jumping to its handler. So every handler has a jump of its own for the
+// processor to predict (after an SPL of this replicator comes its MOV...), instead of one jump
+// for all the steps of a warrior. The address of the task that runs next is carried from step to
+// step in pc1 and pc2, so that the chain from one step of a warrior to its next is the cell's
+// load and the jump alone: the successor's address is read while the step runs (nothing the step
+// does changes it, unless the successor is this very task, a lone one, whose new address the step
+// has in hand). When a step ends the warrior's last task (only DAT lowers a task count), `end`
+// becomes `cycle` + 1, so the run stops after the cycle under way and tests nothing else for it.
 template <class Stop>
 inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
-    const detail::Word size = static_cast<uint16_t>(battle.coreSize);
+    using detail::Word;
+    const Word size = static_cast<uint16_t>(battle.coreSize);
     const int limit = battle.taskLimit;
     CoreCell* const core = battle.core;
+    AccessMarks& unusedMarks = battle.marks;
     TaskQueue& queue1 = battle.queues[0];
     TaskQueue& queue2 = battle.queues[1];
     if (queue1.count <= 0 || queue2.count <= 0) return 0;
-    detail::Word current1 = static_cast<uint16_t>(queue1.current);
-    detail::Word current2 = static_cast<uint16_t>(queue2.current);
-    detail::Word pc1 = static_cast<uint16_t>(queue1.entries[current1].address);
-    detail::Word pc2 = static_cast<uint16_t>(queue2.entries[current2].address);
+    Word current1 = static_cast<uint16_t>(queue1.current);
+    Word current2 = static_cast<uint16_t>(queue2.current);
+    Word pc1 = static_cast<uint16_t>(queue1.entries[current1].address);
+    Word pc2 = static_cast<uint16_t>(queue2.entries[current2].address);
+    Word t1 = 0, successor1 = 0, successorPc1 = 0, t2 = 0, successor2 = 0, successorPc2 = 0;
+    detail::CellWord ir1 = 0, ir2 = 0;
+    Word address = 0;
     int32_t end = cycles;
     int32_t cycle = 0;
-    for (; cycle < end && !stop(); ++cycle) {
-        // Warrior 2 steps even when warrior 1 has just lost its last task.
-        detail::FastStep<0>(core, battle.marks, queue1, current1, pc1, size, limit, cycle, end);
-        detail::FastStep<1>(core, battle.marks, queue2, current2, pc2, size, limit, cycle, end);
+#define KORVEX_LABEL1(c) &&step1_##c,
+#define KORVEX_LABEL2(c) &&step2_##c,
+    static const void* const steps1[256] = {KORVEX_EACH_BYTE(KORVEX_LABEL1)};
+    static const void* const steps2[256] = {KORVEX_EACH_BYTE(KORVEX_LABEL2)};
+#undef KORVEX_LABEL1
+#undef KORVEX_LABEL2
+#define KORVEX_FETCH(w)                                                          \
+    t##w = current##w;                                                           \
+    successor##w = static_cast<uint16_t>(queue##w.entries[t##w].next);           \
+    successorPc##w = static_cast<uint16_t>(queue##w.entries[successor##w].address); \
+    ir##w = detail::Load(core, pc##w);                                           \
+    goto* steps##w[static_cast<uint8_t>(ir##w)];
+#define KORVEX_STEP(w, c)                                                                     \
+    if constexpr (redcode::CodeOpcode(c) >= redcode::OpcodeCount) {                          \
+        UnknownCommand((w) - 1);                                                              \
+    } else {                                                                                  \
+        address = detail::Step<(c), false>(core, unusedMarks, queue##w, t##w, pc##w, ir##w,  \
+                                           successor##w, size, limit);                       \
+        if constexpr (redcode::CodeOpcode(c) == redcode::DAT) {                               \
+            if (queue##w.count == 0) end = cycle + 1;                                         \
+        }                                                                                     \
+    }                                                                                         \
+    current##w = successor##w;                                                                \
+    pc##w = successor##w == t##w ? address : successorPc##w;
+#define KORVEX_HANDLER1(c) \
+    step1_##c : {          \
+        KORVEX_STEP(1, c)  \
+        KORVEX_FETCH(2)    \
     }
+#define KORVEX_HANDLER2(c)                   \
+    step2_##c : {                            \
+        KORVEX_STEP(2, c)                    \
+        ++cycle;                             \
+        if (cycle >= end || stop()) goto done; \
+        KORVEX_FETCH(1)                      \
+    }
+    if (cycle >= end || stop()) goto done;
+    KORVEX_FETCH(1)
+    KORVEX_EACH_BYTE(KORVEX_HANDLER1)
+    KORVEX_EACH_BYTE(KORVEX_HANDLER2)
+#undef KORVEX_HANDLER1
+#undef KORVEX_HANDLER2
+#undef KORVEX_STEP
+#undef KORVEX_FETCH
+done:
     queue1.current = static_cast<int16_t>(current1);
     queue2.current = static_cast<int16_t>(current2);
     return cycle;
 }
+#undef KORVEX_EACH_BYTE
 
 // The counters of the display-off run change only where cyclesLeft reaches a multiple of this.
 constexpr int32_t CountersEvery = 1000;
