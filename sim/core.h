@@ -37,12 +37,18 @@ struct TaskQueue {
     TaskEntry entries[MaxTaskEntries + 1];
     int16_t current;  // entry of the task that executes next
     int16_t count;    // live tasks
+    // The most tasks the queue has held since it was reset. Freed entries are reused before
+    // untouched ones, so an untouched entry is taken only when every lower one is live: entries
+    // above `peak` + 1 are still as the last full reset left them, and a reset may skip them.
+    // MaxTaskEntries until the first reset, which then sets every entry.
+    int16_t peak = MaxTaskEntries;
 };
 
 // Sets every core cell (all 10000, whatever the core size) to DAT 0, 0.
 void ClearCore(CoreCell (&core)[CoreCapacity]);
 
-// One task in entry 1 (its address is the loader's to set), every other entry free.
+// One task in entry 1 (its address is the loader's to set), every other entry free, in the order
+// 2, 3, ... of a queue never used.
 void ResetQueue(TaskQueue& queue);
 
 struct AdvancedTask {
@@ -80,6 +86,7 @@ inline void AddTask(TaskQueue& queue, int16_t t, int16_t address, int limit, int
     if (queue.count >= limit) return;
     TaskEntry* e = queue.entries;
     ++queue.count;
+    if (queue.count > queue.peak) queue.peak = queue.count;
     const int16_t n = e[0].next;
     e[0].next = e[n].next;
     e[n].prev = t;

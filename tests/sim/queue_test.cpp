@@ -106,4 +106,35 @@ TEST(TaskQueue, FillsToTheFullCapacity) {
     EXPECT_EQ(queue.count, sim::MaxTaskEntries);
 }
 
+// A reset that skips the entries never handed out leaves the queue exactly as a reset of a queue
+// never used: tasks added and ended in any order, up to the full capacity.
+TEST(TaskQueue, ResetAfterUseEqualsAFreshReset) {
+    static TaskQueue fresh;
+    static TaskQueue used;
+    sim::ResetQueue(fresh);
+    sim::ResetQueue(used);
+    uint32_t x = 12345;
+    for (int round = 0; round < 20; ++round) {
+        const int limit = round == 19 ? sim::MaxTaskEntries : 1 + round * 37;
+        for (int i = 0; i < 3000; ++i) {
+            x = x * 1103515245u + 12345u;
+            const sim::AdvancedTask t = AdvanceTask(used, 8000);
+            if ((x >> 16) % 3 == 0 && used.count > 1) {
+                RemoveTask(used, t.entry);
+            } else {
+                AddTask(used, t.entry, static_cast<int16_t>((x >> 8) % 8000), limit);
+            }
+        }
+        sim::ResetQueue(used);
+        ASSERT_EQ(used.count, 1);
+        ASSERT_EQ(used.current, 1);
+        for (int i = 0; i <= sim::MaxTaskEntries; ++i) {
+            ASSERT_EQ(used.entries[i].next, fresh.entries[i].next) << round << " " << i;
+            if (i > 0) {
+                ASSERT_EQ(used.entries[i].prev, fresh.entries[i].prev) << round << " " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
