@@ -3,16 +3,13 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-
 #include "platform/graphics.h"
 
 namespace platform {
 
 namespace {
 
-// What became of the module: tried at all, and why it is not there when it is not.
-bool tried = false;
-bool loaded = false;
+// Why the module is not there, for the graphics backend that stands in for it.
 std::string failure;
 
 // The graphics backend without the module: the window never opens, and the reason is given.
@@ -64,10 +61,11 @@ bool Load(const std::string& programDir, const KeyboardBackend* previousKeyboard
 std::vector<std::string> SdlModulePaths(const std::string& programDir) {
     if (programDir.empty() || programDir.front() != '/') return {};
     std::string dir = programDir;
-    while (dir.size() > 1 && dir.back() == '/')
+    while (!dir.empty() && dir.back() == '/')
         dir.pop_back();
-    if (dir == "/") dir.clear();
-    return {dir + "/" + SdlModuleName, dir + "/../lib/korvex/" + SdlModuleName};
+    // The folder has no links in it, so its parent is the path without its last name.
+    const std::string parent = dir.substr(0, dir.rfind('/'));
+    return {dir + "/" + SdlModuleName, parent + "/lib/korvex/" + SdlModuleName};
 }
 
 std::string ProgramDir() {
@@ -81,12 +79,10 @@ std::string ProgramDir() {
 }
 
 bool UseSdlModule(const std::string& programDir, const KeyboardBackend* previousKeyboard) {
-    if (!tried) {
-        tried = true;
-        loaded = Load(programDir, previousKeyboard);
-        if (!loaded) UseGraphics(&missingGraphics);
-    }
-    return loaded;
+    failure.clear();
+    if (Load(programDir, previousKeyboard)) return true;
+    UseGraphics(&missingGraphics);
+    return false;
 }
 
 }  // namespace platform
