@@ -128,6 +128,29 @@ TEST(WindowModule, TheModuleLinksSdlAndUsesTheProgramsPlatformLayer) {
     }
 }
 
+// The dynamic loader's account of every object it opens (LD_DEBUG=files, on standard error): the
+// command line never opens the window module, nor SDL.
+TEST(WindowModule, TheCommandLineNeverLoadsTheModule) {
+    TempDir dir;
+    std::filesystem::copy_file(std::string(KORVEX_SOURCE_DIR) + "/examples/imp.red",
+                               dir.File("imp.red"));
+    const std::vector<std::vector<std::string>> commands = {
+        {"--version"},
+        {"--help"},
+        {"-A", dir.File("imp.red")},
+        {"-r", "2", "-c", "100", dir.File("imp.red"), dir.File("imp.red")},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        const ProgramResult r =
+            RunProgram(ProgramPath("KORVEX_BIN"), args, dir.path, "", {"LD_DEBUG=files"});
+        EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+        // The loader did report: the C library at least.
+        EXPECT_NE(r.err.find("libc.so"), std::string::npos) << args[0] << ": " << r.err;
+        EXPECT_EQ(r.err.find("korvex-sdl"), std::string::npos) << args[0];
+        EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << args[0];
+    }
+}
+
 // korvex copied alone into a folder of its own, without the module, in tmux; its window system,
 // when Xvfb is there, a private X server (it must not matter: the display goes off either way).
 TEST(WindowModule, WithoutTheModuleARunSwitchesTheDisplayOffAndSaysWhy) {
