@@ -1,8 +1,8 @@
 SHELL := /bin/bash
 # Wraps CMake. `make run` starts korvex on the examples, `make test` builds and runs every test.
 # Both install missing Debian packages first (as root), or print the line that would.
-# `make install` copies the built programs, the manual pages and the examples under
-# $(DESTDIR)$(PREFIX); `make uninstall` removes those files again.
+# `make install` copies the built programs, korvex's window module, the manual pages and the
+# examples under $(DESTDIR)$(PREFIX); `make uninstall` removes those files again.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
@@ -16,11 +16,14 @@ PACKAGES   := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenc
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 bindir      = $(DESTDIR)$(PREFIX)/bin
+# korvex looks for its window module in ../lib/korvex from its own folder.
+moduledir   = $(DESTDIR)$(PREFIX)/lib/korvex
 man1dir     = $(DESTDIR)$(PREFIX)/share/man/man1
 man5dir     = $(DESTDIR)$(PREFIX)/share/man/man5
 suitedir    = $(DESTDIR)$(PREFIX)/share/korvex
 exampledir  = $(suitedir)/examples
 PROGRAMS   := korvex pendrask quilla
+MODULES    := korvex-sdl.so
 MAN1       := man/korvex.1 man/pendrask.1 man/quilla.1
 MAN5       := man/korvex.int.5
 # The examples' sources and settings; a .red beside a .mac of the same name is pendrask's output
@@ -89,8 +92,12 @@ install:
 	@for p in $(PROGRAMS); do \
 	  [ -x "$(BUILD)/$$p" ] || { echo "$(BUILD)/$$p is missing: run make first" >&2; exit 1; }; \
 	done
-	install -d "$(bindir)" "$(man1dir)" "$(man5dir)" "$(exampledir)"
+	@for m in $(MODULES); do \
+	  [ -f "$(BUILD)/$$m" ] || { echo "$(BUILD)/$$m is missing: run make first" >&2; exit 1; }; \
+	done
+	install -d "$(bindir)" "$(moduledir)" "$(man1dir)" "$(man5dir)" "$(exampledir)"
 	install -m 755 $(addprefix $(BUILD)/,$(PROGRAMS)) "$(bindir)"
+	install -m 644 $(addprefix $(BUILD)/,$(MODULES)) "$(moduledir)"
 	install -m 644 $(MAN1) "$(man1dir)"
 	install -m 644 $(MAN5) "$(man5dir)"
 	install -m 644 $(EXAMPLES) "$(exampledir)"
@@ -98,10 +105,11 @@ install:
 # Removes exactly the files that install copies, and the suite's own folders once they are empty.
 uninstall:
 	rm -f $(addprefix "$(bindir)"/,$(PROGRAMS)) \
+	  $(addprefix "$(moduledir)"/,$(MODULES)) \
 	  $(addprefix "$(man1dir)"/,$(notdir $(MAN1))) \
 	  $(addprefix "$(man5dir)"/,$(notdir $(MAN5))) \
 	  $(addprefix "$(exampledir)"/,$(notdir $(EXAMPLES)))
-	@for d in "$(exampledir)" "$(suitedir)"; do \
+	@for d in "$(exampledir)" "$(suitedir)" "$(moduledir)"; do \
 	  if [ -d "$$d" ]; then rmdir --ignore-fail-on-non-empty "$$d"; fi; \
 	done
 

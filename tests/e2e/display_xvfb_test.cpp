@@ -22,6 +22,7 @@
 
 #include "platform/font8x8.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/e2e/virtual_x.h"
 #include "tests/graphics/graphics_test_support.h"
 #include "tests/support/run_program.h"
 
@@ -47,84 +48,7 @@ bool WaitUntil(const std::function<bool()>& done) {
     return done();
 }
 
-// An X server in memory on the first free display number, which it picks and reports itself;
-// stopped when the test ends, however it ends.
-struct VirtualX {
-    pid_t pid = -1;
-    std::string display;  // ":N"
-
-    ~VirtualX() { Stop(); }
-
-    void Stop() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (waitpid(pid, nullptr, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > until) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        pid = -1;
-    }
-
-    // 1600 x 1200 leaves room for a window of twice the frame's size. Its messages go to `log`.
-    bool Start(const std::string& xvfb, const std::string& log, std::string& error) {
-        int ready[2];
-        if (pipe(ready) != 0) {
-            error = "pipe failed";
-            return false;
-        }
-        const std::string fd = std::to_string(ready[1]);
-        std::vector<std::string> args = {xvfb, "-displayfd",   fd,          "-screen",
-                                         "0",  "1600x1200x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid = fork();
-        if (pid < 0) {
-            error = "fork failed";
-            return false;
-        }
-        if (pid == 0) {
-            // Even a test binary that crashes takes its X server with it.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(ready[0]);
-            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int in = open("/dev/null", O_RDONLY);
-            if (out >= 0) {
-                dup2(out, 1);
-                dup2(out, 2);
-            }
-            if (in >= 0) dup2(in, 0);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(ready[1]);
-        // The server writes its display number once it accepts clients.
-        std::string number;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            pollfd wait = {ready[0], POLLIN, 0};
-            if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
-            char c;
-            if (read(ready[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(ready[0]);
-        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-            error = "Xvfb reported no display: " + ReadFile(log);
-            return false;
-        }
-        display = ":" + number;
-        return true;
-    }
-};
+using e2e::VirtualX;
 
 uint32_t Field(const std::string& bytes, size_t offset) {  // xwd headers are big-endian
     uint32_t value = 0;
@@ -460,10 +384,11 @@ TEST(DisplayWindow, ServerGoneGivesTheTerminalBackAndLeavesNoAssembledFile) {
         t.Keys({"r"});
         std::string shown;
         const bool opened = WaitUntil([&] {
-            if (!x.VisibleWindow().empty()) return true;
-            shown = t.Screen();
-            return shown.find("Display:no") != std::string::npos;
-        }) && shown.find("Display:no") == std::string::npos;
+                                if (!x.VisibleWindow().empty()) return true;
+                                shown = t.Screen();
+                                return shown.find("Display:no") != std::string::npos;
+                            }) &&
+                            shown.find("Display:no") == std::string::npos;
         if (!opened) {
             const std::string report = "no korvex window\n" + shown + "\nX server log:\n" +
                                        ReadFile(work.File("xvfb.log"));
@@ -476,8 +401,7 @@ TEST(DisplayWindow, ServerGoneGivesTheTerminalBackAndLeavesNoAssembledFile) {
         server.Stop();
         ASSERT_TRUE(t.WaitFor("END")) << t.Screen();
         const std::string screen = t.Screen();
-        EXPECT_NE(screen.find("korvex: the display connection was lost\nrc=1\n"),
-                  std::string::npos)
+        EXPECT_NE(screen.find("korvex: the display connection was lost\nrc=1\n"), std::string::npos)
             << screen;
         EXPECT_EQ(screen.find("loCation Execute Quit"), std::string::npos) << screen;
         EXPECT_EQ(ReadFile(work.File("before")), ReadFile(work.File("after")));

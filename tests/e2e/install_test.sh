@@ -44,14 +44,56 @@ expected_examples() {
     fi | sort
 }
 
+# check_window_module ROOT LAYOUT: korvex's window module is in ROOT/lib/korvex, links SDL, and the
+# installed korvex loads it from there when its menu starts (seen in its memory map; with tmux).
+check_window_module() {
+    local root=$1 layout=$2
+    local module="$root/lib/korvex/korvex-sdl.so"
+    if [ ! -f "$module" ]; then
+        fail "$layout: lib/korvex/korvex-sdl.so is not installed"
+        return
+    fi
+    cmp -s "$module" "$build/korvex-sdl.so" || fail "$layout: $module differs from the built one"
+    if command -v readelf > /dev/null; then
+        readelf -d "$module" | grep -q 'Shared library: \[libSDL2' ||
+            fail "$layout: $module does not link SDL2: $(readelf -d "$module" 2>&1 | grep NEEDED)"
+    fi
+    command -v tmux > /dev/null || return 0
+    local work="$scratch/run" socket="korvex-install-$$"
+    rm -rf "$work" && mkdir "$work" && cp "$src/examples/korvex.int" "$work/"
+    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s t -c "$work" \
+        "unset DISPLAY WAYLAND_DISPLAY; ASAN_OPTIONS=detect_leaks=0 LANG=C.UTF-8 exec '$root/bin/korvex'"
+    local shown=no
+    for _ in $(seq 200); do
+        if tmux -L "$socket" capture-pane -p -t t 2> /dev/null | grep -q 'loCation Execute Quit'; then
+            shown=yes
+            break
+        fi
+        sleep 0.1
+    done
+    local pid maps
+    pid=$(tmux -L "$socket" display-message -p -t t '#{pane_pid}' 2> /dev/null)
+    maps=$(cat "/proc/$pid/maps" 2> /dev/null)
+    tmux -L "$socket" send-keys -t t q 2> /dev/null
+    sleep 0.2
+    tmux -L "$socket" kill-server 2> /dev/null
+    if [ $shown != yes ]; then
+        fail "$layout: the installed korvex showed no menu"
+        return
+    fi
+    grep -qF "$(realpath "$module")" <<< "$maps" ||
+        fail "$layout: the installed korvex did not load $module: $(grep -F .so <<< "$maps" | awk '{print $6}' | sort -u | tr '\n' ' ')"
+}
+
 # check_layout ROOT DESTDIR PREFIX: installs, checks everything under ROOT (= DESTDIR + PREFIX),
 # uninstalls, and checks that only the files that were there before are left.
 check_layout() {
     local root=$1 destdir=$2 prefix=$3
     local layout="DESTDIR='$destdir' PREFIX='$prefix'"
     # Files of others in the same folders, which uninstall must leave alone.
-    mkdir -p "$root/bin" "$root/share/man/man1"
+    mkdir -p "$root/bin" "$root/lib" "$root/share/man/man1"
     echo other > "$root/bin/other"
+    echo other > "$root/lib/other.so"
     echo other > "$root/share/man/man1/other.1"
     local before
     before=$(cd "$tmp" && find . -path ./scratch -prune -o ! -type d -print | sort)
@@ -72,6 +114,7 @@ check_layout() {
         [ $? -eq 0 ] && [ "$out" = "$program $version" ] && [ ! -s "$scratch/err" ] ||
             fail "$layout: $program --version printed '$out' $(cat "$scratch/err")"
     done
+    check_window_module "$root" "$layout"
     "$root/bin/korvex" --help > "$scratch/out" 2>&1 && head -n 1 "$scratch/out" | grep -q '^usage: korvex' ||
         fail "$layout: korvex --help: $(cat "$scratch/out")"
 
@@ -107,6 +150,7 @@ check_layout() {
     after=$(cd "$tmp" && find . -path ./scratch -prune -o ! -type d -print | sort)
     [ "$after" = "$before" ] || fail "$layout: after uninstall: [$after], before install: [$before]"
     [ ! -e "$root/share/korvex" ] || fail "$layout: share/korvex is left"
+    [ ! -e "$root/lib/korvex" ] || fail "$layout: lib/korvex is left"
     rm -rf "$root"
 }
 
