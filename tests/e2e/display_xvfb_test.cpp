@@ -225,16 +225,7 @@ struct XClient {
 
 // "l" on the menu, then imp.red and pebble.red from the picker.
 void LoadImpAndPebble(e2e::Tmux& t) {
-    t.Keys({"l"});
-    ASSERT_TRUE(t.WaitFor("File name")) << t.Screen();
-    t.Keys({"Enter"});
-    ASSERT_TRUE(t.WaitFor("imp.red")) << t.Screen();
-    t.Keys({"i", "Enter"});
-    ASSERT_TRUE(t.WaitFor("File name")) << t.Screen();
-    t.Keys({"Enter"});
-    ASSERT_TRUE(t.WaitFor("pebble.red")) << t.Screen();
-    t.Keys({"p", "Enter"});
-    ASSERT_TRUE(t.WaitFor("Warrior  2 : pebble.red")) << t.Screen();
+    e2e::LoadTwoWarriors(t, "i", "imp.red", "p", "pebble.red");
 }
 
 // korvex in tmux on a copy of the examples in `dir`, its window on a private X server whose log

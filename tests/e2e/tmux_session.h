@@ -78,4 +78,20 @@ inline void QuitRestoresTheTerminal(Tmux& t, const std::string& sttyDir) {
               testsupport::ReadFile(sttyDir + "/after"));
 }
 
+// "l" on the menu, then warriors 1 and 2 from the picker, each by the letter it starts with (the
+// picker jumps to the first file starting with it) and its full name, which the screen then shows.
+inline void LoadTwoWarriors(Tmux& t, const std::string& letter1, const std::string& name1,
+                            const std::string& letter2, const std::string& name2) {
+    t.Keys({"l"});
+    ASSERT_TRUE(t.WaitFor("File name")) << t.Screen();
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor(name1)) << t.Screen();
+    t.Keys({letter1, "Enter"});
+    ASSERT_TRUE(t.WaitFor("File name")) << t.Screen();
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor(name2)) << t.Screen();
+    t.Keys({letter2, "Enter"});
+    ASSERT_TRUE(t.WaitFor("Warrior  2 : " + name2)) << t.Screen();
+}
+
 }  // namespace e2e

@@ -183,16 +183,8 @@ TEST(WindowModule, WithoutTheModuleARunSwitchesTheDisplayOffAndSaysWhy) {
     ASSERT_TRUE(t.WaitFor("loCation Execute Quit")) << t.Screen();
     EXPECT_NE(t.Screen().find("Cycles     : 2000000000"), std::string::npos) << t.Screen();
     EXPECT_NE(t.Screen().find("Display:yes"), std::string::npos) << t.Screen();
-    t.Keys({"l"});
-    ASSERT_TRUE(t.WaitFor("File name")) << t.Screen();
-    t.Keys({"Enter"});
-    ASSERT_TRUE(t.WaitFor("imp.red")) << t.Screen();
-    t.Keys({"i", "Enter"});
-    ASSERT_TRUE(t.WaitFor("File name")) << t.Screen();
-    t.Keys({"Enter"});
-    ASSERT_TRUE(t.WaitFor("imp.red")) << t.Screen();
-    t.Keys({"i", "Enter"});
-    ASSERT_TRUE(t.WaitFor("Warrior  2 : imp.red")) << t.Screen();
+    e2e::LoadTwoWarriors(t, "i", "imp.red", "i", "imp.red");
+    if (HasFatalFailure()) return;
 
     t.Keys({"r"});
     // The status line's 80 columns; the rest of the message runs on into the row below.
