@@ -8,43 +8,49 @@ namespace asmtest {
 
 namespace {
 
-std::string captured;
-int pauses = 0;
-size_t pauseAt = std::string::npos;
+ListingCapture* capture = nullptr;  // the one installed
 
 void Capture(std::string_view text) {
-    captured += text;
+    capture->text += text;
 }
 void CaptureEnd() {
-    captured += '\n';
+    capture->text += '\n';
 }
 void CapturePause() {
-    ++pauses;
-    pauseAt = captured.size();
+    ++capture->pauses;
+    capture->pauseAt = capture->text.size();
 }
 const assembler::ListingSink captureSink = {Capture, CaptureEnd, CapturePause};
 
 }  // namespace
 
+ListingCapture::ListingCapture() {
+    capture = this;
+    assembler::SetListingSink(&captureSink);
+}
+
+ListingCapture::~ListingCapture() {
+    assembler::SetListingSink(nullptr);
+    capture = nullptr;
+}
+
 AssemblyResult Assemble(const std::string& source, bool listing, const std::string& name) {
     testsupport::TempDir dir;
     std::string sourceName = dir.File(name + ".red");
     testsupport::WriteFile(sourceName, source);
-    captured.clear();
-    pauses = 0;
-    pauseAt = std::string::npos;
-    assembler::SetListingSink(&captureSink);
-    assembler::ListingEnabled = listing;
     AssemblyResult result;
-    assembler::AssembleWarrior(sourceName, result.lineCount);
-    assembler::ListingEnabled = false;
-    assembler::SetListingSink(nullptr);
+    {
+        ListingCapture captured;
+        assembler::ListingEnabled = listing;
+        assembler::AssembleWarrior(sourceName, result.lineCount);
+        assembler::ListingEnabled = false;
+        result.listing = captured.text;
+        result.pauses = captured.pauses;
+        result.pauseAt = captured.pauseAt;
+    }
     result.ok = assembler::AssemblyOk;
     result.startIndex = assembler::StartIndex;
     result.record = testsupport::ReadFile(dir.File(name + ".rec"));
-    result.listing = captured;
-    result.pauses = pauses;
-    result.pauseAt = pauseAt;
     return result;
 }
 

@@ -17,6 +17,18 @@ struct AssemblyResult {
     size_t pauseAt = std::string::npos;  // the listing's length at the last pause
 };
 
+// The assembler's listing kept while this lives: the text, lines ended by "\n", and the pauses
+// after an error. One at a time; standard output again when it ends.
+struct ListingCapture {
+    ListingCapture();
+    ~ListingCapture();
+    ListingCapture(const ListingCapture&) = delete;
+    ListingCapture& operator=(const ListingCapture&) = delete;
+    std::string text;
+    int pauses = 0;
+    size_t pauseAt = std::string::npos;  // the text's length at the last pause
+};
+
 // Writes `source` (bytes as given) to NAME.red in a fresh folder and assembles it.
 AssemblyResult Assemble(const std::string& source, bool listing = false,
                         const std::string& name = "warrior");

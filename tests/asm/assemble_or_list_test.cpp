@@ -8,19 +8,6 @@
 
 namespace {
 
-std::string listing;
-int pauses = 0;
-void Capture(std::string_view text) {
-    listing += text;
-}
-void CaptureEnd() {
-    listing += '\n';
-}
-void CountPause() {
-    ++pauses;
-}
-const assembler::ListingSink captureSink = {Capture, CaptureEnd, CountPause};
-
 int Occurrences(const std::string& text, const std::string& part) {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -47,22 +34,19 @@ TEST(AssembleOrList, ListsOnlyAFailureAndOnlyOnce) {
 
         testsupport::TempDir dir;
         testsupport::WriteFile(dir.File("w.red"), c.source);
-        listing.clear();
-        pauses = 0;
-        assembler::SetListingSink(&captureSink);
+        asmtest::ListingCapture captured;
         assembler::ListingEnabled = true;  // the helper chooses for itself
         int16_t lineCount = -1;
         std::string text;
         bool ok =
             assembler::AssembleOrList(dir.File("w.red"), lineCount, c.toText ? &text : nullptr);
-        assembler::SetListingSink(nullptr);
 
         EXPECT_EQ(ok, c.ok);
         EXPECT_FALSE(assembler::ListingEnabled);
         EXPECT_EQ(lineCount, single.lineCount);
-        EXPECT_EQ(listing, c.ok ? "" : single.listing);
-        EXPECT_EQ(Occurrences(listing, "<==end of assemble"), c.ok ? 0 : 1);
-        EXPECT_EQ(pauses, c.ok ? 0 : 1);
+        EXPECT_EQ(captured.text, c.ok ? "" : single.listing);
+        EXPECT_EQ(Occurrences(captured.text, "<==end of assemble"), c.ok ? 0 : 1);
+        EXPECT_EQ(captured.pauses, c.ok ? 0 : 1);
         if (c.toText) {
             EXPECT_EQ(text, single.record);
             EXPECT_FALSE(std::filesystem::exists(dir.File("w.rec")));
