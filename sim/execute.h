@@ -111,7 +111,7 @@ inline Operand Evaluate(CoreCell* core, Word pc, CellWord ir, Word field, Word c
 
 // The step of task t at address pc, already advanced: `successor` is the task that runs next
 // (the queue's current task, which the caller may keep in a register instead of the queue), `ir`
-// the cell at pc as fetched. Leaves the address the task goes on at in its entry.
+// the cell at pc as fetched. Leaves the address the task goes on at in its entry, and returns it.
 template <uint8_t code, bool marks>
 [[gnu::always_inline]] inline Word Step(CoreCell* core, AccessMarks& accessMarks,
                                         TaskQueue& queue, Word t, Word pc, CellWord ir,
@@ -371,15 +371,21 @@ constexpr int32_t CountersEvery = 1000;
 // The display-off automatic run of the started battle until it is over or `stop()` says yes: the
 // cycles run in stretches that end where cyclesLeft reaches the next multiple of CountersEvery,
 // after each of which `everyThousand()` runs, so the hook costs nothing per cycle.
+// Up to `cycles` cycles of the started battle, counted off its budget; false when the battle
+// ended or `stop()` said yes before they were all run.
+template <class Stop>
+inline bool RunStretch(Battle& battle, int32_t cycles, Stop&& stop) {
+    const int32_t ran = RunCycles(battle, cycles, stop);
+    battle.cyclesExecuted += ran;
+    battle.cyclesLeft -= ran;
+    return ran == cycles;
+}
+
 template <class Stop, class Hook>
 inline void RunDisplayOff(Battle& battle, Stop&& stop, Hook&& everyThousand) {
-    int32_t left = battle.cyclesLeft;
-    while (left > 0) {
-        const int32_t stretchEnd = (left - 1) / CountersEvery * CountersEvery;
-        left -= RunCycles(battle, left - stretchEnd, stop);
-        battle.cyclesExecuted += battle.cyclesLeft - left;
-        battle.cyclesLeft = left;
-        if (left != stretchEnd) return;
+    while (battle.cyclesLeft > 0) {
+        const int32_t stretchEnd = (battle.cyclesLeft - 1) / CountersEvery * CountersEvery;
+        if (!RunStretch(battle, battle.cyclesLeft - stretchEnd, stop)) return;
         everyThousand();
     }
 }
@@ -388,9 +394,7 @@ inline void RunDisplayOff(Battle& battle, Stop&& stop, Hook&& everyThousand) {
 // stretch to the end.
 template <class Stop>
 inline void RunToTheEnd(Battle& battle, Stop&& stop) {
-    const int32_t ran = RunCycles(battle, battle.cyclesLeft, stop);
-    battle.cyclesExecuted += ran;
-    battle.cyclesLeft -= ran;
+    RunStretch(battle, battle.cyclesLeft, stop);
 }
 
 }  // namespace sim

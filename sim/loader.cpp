@@ -36,15 +36,24 @@ bool ReadWarriorImage(std::FILE* file, const std::string& fileName, WarriorImage
     return true;
 }
 
-bool ReadWarriorFile(const std::string& fileName, WarriorImage& image, std::string& error) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+namespace {
+
+// Reads the warrior from `file` and closes it; a file that did not open says `failure` and why.
+bool ReadAndClose(std::FILE* file, const char* failure, const std::string& fileName,
+                  WarriorImage& image, std::string& error) {
     if (file == nullptr) {
-        error = fileName + ": cannot open: " + std::strerror(errno);
+        error = fileName + ": " + failure + ": " + std::strerror(errno);
         return false;
     }
     const bool read = ReadWarriorImage(file, fileName, image, error);
     std::fclose(file);
     return read;
+}
+
+}  // namespace
+
+bool ReadWarriorFile(const std::string& fileName, WarriorImage& image, std::string& error) {
+    return ReadAndClose(std::fopen(fileName.c_str(), "rb"), "cannot open", fileName, image, error);
 }
 
 bool ReadWarriorText(const std::string& text, const std::string& fileName, WarriorImage& image,
@@ -53,13 +62,7 @@ bool ReadWarriorText(const std::string& text, const std::string& fileName, Warri
     static char nothing = '\0';
     std::FILE* file = text.empty() ? fmemopen(&nothing, 0, "r")
                                    : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    if (file == nullptr) {
-        error = fileName + ": cannot read: " + std::strerror(errno);
-        return false;
-    }
-    const bool read = ReadWarriorImage(file, fileName, image, error);
-    std::fclose(file);
-    return read;
+    return ReadAndClose(file, "cannot read", fileName, image, error);
 }
 
 void ClearBattle(Battle& battle) {
