@@ -19,7 +19,6 @@ namespace {
 // The assembled file in the making: written beside OutputName and renamed over it when complete,
 // so that a failed write leaves the file as it was before.
 platform::Replacement output;
-std::FILE*& outputFile = output.file;
 std::string* outputText = nullptr;  // set: the assembled file goes here instead of to disk
 
 [[noreturn]] void OutputFailure(int errnoValue, const char* what) {
@@ -39,8 +38,8 @@ void WriteBytes(std::string_view bytes) {
         outputText->append(bytes);
         return;
     }
-    if (outputFile == nullptr) OutputFailure(EBADF, "cannot write");
-    if (std::fwrite(bytes.data(), 1, bytes.size(), outputFile) != bytes.size())
+    if (output.file == nullptr) OutputFailure(EBADF, "cannot write");
+    if (std::fwrite(bytes.data(), 1, bytes.size(), output.file) != bytes.size())
         OutputFailure(errno, "cannot write");
 }
 

@@ -54,6 +54,13 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The file itself opened for writing, for the cases that cannot go through a temporary file.
+bool OpenInPlace(const std::string& path, Replacement& replacement, int& error) {
+    replacement.file = std::fopen(path.c_str(), "wb");
+    if (replacement.file == nullptr) error = errno;
+    return replacement.file != nullptr;
+}
+
 mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -81,9 +88,7 @@ bool BeginReplacement(const std::string& path, const std::string& protectedPath,
         }
         if (!S_ISREG(existing.st_mode)) {
             // A device or a pipe cannot be replaced by renaming; it is written in place.
-            replacement.file = std::fopen(path.c_str(), "wb");
-            if (replacement.file == nullptr) error = errno;
-            return replacement.file != nullptr;
+            return OpenInPlace(path, replacement, error);
         }
         // Renaming would replace even a file that may not be written; refuse it as writing would.
         if (access(path.c_str(), W_OK) != 0) {
@@ -108,9 +113,7 @@ bool BeginReplacement(const std::string& path, const std::string& protectedPath,
         // A folder that takes no new file may still let its files be rewritten: then the file is
         // written in place, as it always could be.
         if ((error == EACCES || error == EPERM) && S_ISREG(existing.st_mode)) {
-            replacement.file = std::fopen(path.c_str(), "wb");
-            if (replacement.file == nullptr) error = errno;
-            return replacement.file != nullptr;
+            return OpenInPlace(path, replacement, error);
         }
         return false;
     }

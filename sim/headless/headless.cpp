@@ -367,12 +367,6 @@ void ReportUnknownCommand(int w) {
     _exit(BadWarrior);
 }
 
-struct Tally {
-    int64_t wins1;
-    int64_t wins2;
-    int64_t ties;
-};
-
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
@@ -408,9 +402,8 @@ int RunHeadless(int argc, char** argv) {
     if (threadCount > options.rounds) threadCount = options.rounds;
     Run run(options, images);
     if (threadCount > 0 && !RunBattles(run, static_cast<int>(threadCount))) return BadWarrior;
-    const Tally tally = {run.wins1.load(), run.wins2.load(), run.ties.load()};
-    std::printf("Results: %" PRId64 " %" PRId64 " %" PRId64 "\n", tally.wins1, tally.wins2,
-                tally.ties);
+    std::printf("Results: %" PRId64 " %" PRId64 " %" PRId64 "\n", run.wins1.load(), run.wins2.load(),
+                run.ties.load());
     return 0;
 }
 

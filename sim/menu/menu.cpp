@@ -54,12 +54,17 @@ const assembler::ListingSink screenListing = {ListOnScreen, EndListingLine, Paus
 // Something for the status line once the menu first shows (the settings file was missing).
 std::string startNotice;
 
+// A warrior that has a source has its assembled file, which korvex deletes when it is done.
+bool HasAssembledFile(const WarriorSlot& slot) {
+    return !slot.sourceName.empty() && !slot.assembledName.empty();
+}
+
 // At a fatal end (a run-time error, the display connection lost) the assembled files go as at
 // Quit, but only ordinary files korvex may have written: one without write permission is the
 // user's own, which an assembly that then failed could not create.
 void DeleteAssembledFilesAtFatalEnd() {
     for (const WarriorSlot& slot : warriorSlots) {
-        if (slot.sourceName.empty() || slot.assembledName.empty()) continue;
+        if (!HasAssembledFile(slot)) continue;
         struct stat info {};
         if (stat(slot.assembledName.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
             (info.st_mode & S_IWUSR) == 0)
@@ -255,8 +260,7 @@ std::string MenuText() {
 
 void DeleteAssembledFiles() {
     for (const WarriorSlot& slot : warriorSlots)
-        if (!slot.sourceName.empty() && !slot.assembledName.empty())
-            std::remove(slot.assembledName.c_str());
+        if (HasAssembledFile(slot)) std::remove(slot.assembledName.c_str());
 }
 
 std::string BuildExecuteParameters(const std::string& parameters) {
