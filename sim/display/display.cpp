@@ -10,13 +10,13 @@
 #include "sim/battle.h"
 #include "sim/core.h"
 #include "sim/display/display_text.h"
-#include "sim/execute.h"
-#include "tui/mouse.h"
-#include "sim/display/stepping.h"
 #include "sim/display/pace.h"
+#include "sim/display/stepping.h"
+#include "sim/execute.h"
 #include "sim/settings.h"
 #include "tui/keys.h"
 #include "tui/menus.h"
+#include "tui/mouse.h"
 
 namespace sim {
 
