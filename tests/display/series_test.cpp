@@ -2,22 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/display/display.h"
-
-#include "tests/sim/engine_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/virtual/scripted_keys.h"
 #include "platform/virtual/text.h"
+#include "sim/display/display.h"
+#include "tests/display/display_test_support.h"
+#include "tests/sim/engine_fixture.h"
 
 namespace {
 
-// The test battle run as the menu runs it, with the settings of the moment.
-void RunBattle() {
-    simtest::ConfigureFromSettings();
-    sim::RunBattle(simtest::battle, simtest::series);
-}
-
+using displaytest::RunBattle;
 using namespace redcode;
 using simtest::PackCode;
 using simtest::Put;
