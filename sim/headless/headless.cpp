@@ -1,34 +1,26 @@
 #include "sim/headless/headless.h"
 
 #include <getopt.h>
-#include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "korvex_version.h"
 #include "platform/random.h"
-#include "platform/runtime_error.h"
-#include "sim/battle.h"
 #include "sim/execute.h"
 #include "sim/headless/assemble_command.h"
 #include "sim/headless/messages.h"
 #include "sim/headless/warriors.h"
 #include "sim/loader.h"
+#include "sim/match/match.h"
 #include "sim/settings.h"
 
 namespace sim {
@@ -90,13 +82,6 @@ bool OptionValue(const char* name, const char* text, int64_t low, int64_t high, 
                  int64_t& value) {
     if (ParseNumber(text, low, high, value)) return true;
     return UsageError(std::string(name) + " needs " + range + ", not '" + (text ? text : "") + "'");
-}
-
-int ProcessorCount() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<int>(online) : 1;
 }
 
 enum class Parse { Run, Assemble, Help, Version, Error };
@@ -230,132 +215,6 @@ struct Progress {
     }
 };
 
-// What the threads of a run share: the read-only warriors and settings, the counter they take
-// battle numbers from, and the tally they add to.
-struct Run {
-    Run(const Options& options, const WarriorImage (&images)[2])
-        : options(options), images(images) {}
-
-    const Options& options;
-    const WarriorImage (&images)[2];
-    std::atomic<int64_t> nextBattle{0};
-    std::atomic<int64_t> done{0};
-    std::atomic<int64_t> wins1{0};
-    std::atomic<int64_t> wins2{0};
-    std::atomic<int64_t> ties{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = 0;  // threads that have not ended yet, under `mutex`
-};
-
-// One battle with its own generator, so that the result for a seed does not depend on which
-// thread runs it.
-Outcome RunOneBattle(Battle& battle, const Run& run, int64_t number) {
-    platform::SetRandomSeed(battle.random,
-                            platform::DeriveSeed(run.options.seed, static_cast<uint64_t>(number)));
-    PrepareBattle(battle, run.images[0], run.images[1]);
-    StartBattle(battle);
-    RunToTheEnd(battle, [] { return false; });
-    return ScoreBattle(battle);
-}
-
-// Each thread takes battles one at a time from the shared counter, so that a thread slowed by the
-// rest of the machine takes fewer and none waits at the end for a slow one's fixed share.
-void* BattleThread(void* argument) {
-    Run& run = *static_cast<Run*>(argument);
-    const Options& options = run.options;
-    std::unique_ptr<Battle> battle;
-    try {
-        battle = std::make_unique<Battle>();
-    } catch (const std::bad_alloc&) {
-        // Other threads may be mid-battle: say it and end at once, as a run-time error does.
-        std::fflush(stdout);
-        std::fprintf(stderr, "Runtime error %d: not enough memory for a battle\n",
-                     platform::HeapOverflow);
-        _exit(platform::HeapOverflow);
-    }
-    // A fixed position past the core size wraps round as a load address does.
-    const bool fixed = options.fixedPosition >= 0;
-    ConfigureBattle(*battle, options.coreSize, options.maxTasks, options.cycleBudget,
-                    static_cast<int16_t>(fixed ? 0 : -1),
-                    static_cast<int16_t>(fixed ? options.fixedPosition % options.coreSize : -1));
-    int64_t wins1 = 0, wins2 = 0, ties = 0;
-    for (;;) {
-        const int64_t number = run.nextBattle.fetch_add(1, std::memory_order_relaxed);
-        if (number >= options.rounds) break;
-        switch (RunOneBattle(*battle, run, number)) {
-            case Outcome::Warrior1:
-                ++wins1;
-                break;
-            case Outcome::Warrior2:
-                ++wins2;
-                break;
-            case Outcome::Tie:
-                ++ties;
-                break;
-            case Outcome::NotScored:
-            case Outcome::NoSurvivor:
-                break;
-        }
-        run.done.fetch_add(1, std::memory_order_relaxed);
-    }
-    run.wins1.fetch_add(wins1);
-    run.wins2.fetch_add(wins2);
-    run.ties.fetch_add(ties);
-    const std::lock_guard<std::mutex> lock(run.mutex);
-    if (--run.running == 0) run.finished.notify_all();
-    return nullptr;
-}
-
-// A small stack is enough for a battle thread (the battle itself is on the heap), so that
-// thousands of threads fit in the default limits.
-constexpr size_t ThreadStackBytes = 256 * 1024;
-
-// Runs every battle on `threadCount` threads; false (after a message) when none could start.
-bool RunBattles(Run& run, int threadCount) {
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, ThreadStackBytes);
-    std::vector<pthread_t> threads;
-    threads.reserve(static_cast<size_t>(threadCount));
-    int failure = 0;
-    for (int i = 0; i < threadCount; ++i) {
-        {
-            const std::lock_guard<std::mutex> lock(run.mutex);
-            ++run.running;
-        }
-        pthread_t thread;
-        failure = pthread_create(&thread, &attributes, BattleThread, &run);
-        if (failure != 0) {
-            const std::lock_guard<std::mutex> lock(run.mutex);
-            --run.running;
-            break;
-        }
-        threads.push_back(thread);
-    }
-    pthread_attr_destroy(&attributes);
-    if (threads.empty()) {
-        Complain(std::string("cannot start a thread: ") + std::strerror(failure));
-        return false;
-    }
-    if (failure != 0) {
-        Complain(std::to_string(threads.size()) + " of " + std::to_string(threadCount) +
-                 " threads started (" + std::strerror(failure) + "); the run goes on with them");
-    }
-    Progress progress;
-    {
-        std::unique_lock<std::mutex> lock(run.mutex);
-        while (run.running > 0) {
-            run.finished.wait_for(lock, std::chrono::milliseconds(100));
-            progress.Update(run.done.load(std::memory_order_relaxed), run.options.rounds);
-        }
-    }
-    for (pthread_t thread : threads)
-        pthread_join(thread, nullptr);
-    progress.Finish();
-    return true;
-}
-
 // The warriors as the command line named them, for the report of an unknown command.
 std::string warriorNames[2];
 
@@ -398,12 +257,34 @@ int RunHeadless(int argc, char** argv) {
     const int prepared = PrepareHeadlessWarriors(options.warriors, images);
     if (prepared != 0) return prepared;
 
-    int64_t threadCount = options.threads > 0 ? options.threads : ProcessorCount();
-    if (threadCount > options.rounds) threadCount = options.rounds;
-    Run run(options, images);
-    if (threadCount > 0 && !RunBattles(run, static_cast<int>(threadCount))) return BadWarrior;
-    std::printf("Results: %" PRId64 " %" PRId64 " %" PRId64 "\n", run.wins1.load(), run.wins2.load(),
-                run.ties.load());
+    MatchSettings settings;
+    settings.coreSize = options.coreSize;
+    settings.cycleBudget = options.cycleBudget;
+    settings.maxTasks = options.maxTasks;
+    settings.fixedPosition = options.fixedPosition;
+    settings.rounds = options.rounds;
+    settings.seed = options.seed;
+    settings.threads = options.threads;
+    std::vector<PairTally> tallies;
+    std::string note;
+    bool noted = false;
+    Progress progress;
+    const auto tick = [&](int64_t done, int64_t total) {
+        if (!noted && !note.empty()) Complain(note);
+        noted = true;
+        progress.Update(done, total);
+        return true;
+    };
+    const MatchEnd end = RunMatches(settings, {&images[0], &images[1]}, {{0, 1}}, tallies, tick,
+                                    &note);
+    if (end == MatchEnd::NoThread) {
+        Complain(note);
+        return BadWarrior;
+    }
+    if (!noted && !note.empty()) Complain(note);
+    progress.Finish();
+    std::printf("Results: %" PRId64 " %" PRId64 " %" PRId64 "\n", tallies[0].wins1,
+                tallies[0].wins2, tallies[0].ties);
     return 0;
 }
 

@@ -1,0 +1,247 @@
+#include "sim/match/match.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include "platform/random.h"
+#include "platform/runtime_error.h"
+#include "sim/battle.h"
+#include "sim/execute.h"
+#include "sim/settings.h"
+
+namespace sim {
+
+namespace {
+
+// The pair of the battle this thread runs, for RunningPairIndex.
+thread_local int64_t runningPair = -1;
+
+// What the threads of a run share: the read-only warriors, pairs and settings, the counter they
+// take battle numbers from (number k is battle k % rounds of pair k / rounds, so the pairs are
+// fought in order), and the tallies they add to.
+struct Run {
+    Run(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
+        const std::vector<MatchPair>& pairs, int64_t total)
+        : settings(settings), warriors(warriors), pairs(pairs), total(total),
+          wins1(new std::atomic<int64_t>[pairs.size()]),
+          wins2(new std::atomic<int64_t>[pairs.size()]),
+          ties(new std::atomic<int64_t>[pairs.size()]) {
+        for (size_t p = 0; p < pairs.size(); ++p) {
+            wins1[p].store(0);
+            wins2[p].store(0);
+            ties[p].store(0);
+        }
+    }
+
+    const MatchSettings& settings;
+    const std::vector<const WarriorImage*>& warriors;
+    const std::vector<MatchPair>& pairs;
+    const int64_t total;  // battles of all pairs
+    std::atomic<int64_t> nextBattle{0};
+    std::atomic<int64_t> done{0};
+    std::atomic<bool> stop{false};
+    std::unique_ptr<std::atomic<int64_t>[]> wins1, wins2, ties;  // one per pair
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = 0;  // threads that have not ended yet, under `mutex`
+};
+
+// One thread's counts for the pair it is on, added to the shared ones when it moves on.
+struct LocalTally {
+    int64_t pair = -1;
+    int64_t wins1 = 0, wins2 = 0, ties = 0;
+
+    void Flush(Run& run) {
+        if (pair < 0) return;
+        if (wins1 != 0) run.wins1[pair].fetch_add(wins1);
+        if (wins2 != 0) run.wins2[pair].fetch_add(wins2);
+        if (ties != 0) run.ties[pair].fetch_add(ties);
+        wins1 = wins2 = ties = 0;
+    }
+};
+
+// One battle with its own generator, so that the result for a seed does not depend on which
+// thread runs it.
+Outcome RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int64_t number) {
+    platform::SetRandomSeed(battle.random,
+                            platform::DeriveSeed(run.settings.seed, static_cast<uint64_t>(number)));
+    PrepareBattle(battle, *run.warriors[pair.a], *run.warriors[pair.b]);
+    StartBattle(battle);
+    RunToTheEnd(battle, [] { return false; });
+    return ScoreBattle(battle);
+}
+
+// Each thread takes battles one at a time from the shared counter, so that a thread slowed by the
+// rest of the machine takes fewer and none waits at the end for a slow one's fixed share. Its one
+// Battle serves every pair: the settings are the same for all.
+void* BattleThread(void* argument) {
+    Run& run = *static_cast<Run*>(argument);
+    const MatchSettings& settings = run.settings;
+    std::unique_ptr<Battle> battle;
+    try {
+        battle = std::make_unique<Battle>();
+    } catch (const std::bad_alloc&) {
+        // Other threads may be mid-battle: say it and end at once, as a run-time error does.
+        std::fflush(stdout);
+        std::fprintf(stderr, "Runtime error %d: not enough memory for a battle\n",
+                     platform::HeapOverflow);
+        _exit(platform::HeapOverflow);
+    }
+    // A fixed position past the core size wraps round as a load address does.
+    const bool fixed = settings.fixedPosition >= 0;
+    ConfigureBattle(*battle, settings.coreSize, settings.maxTasks, settings.cycleBudget,
+                    static_cast<int16_t>(fixed ? 0 : -1),
+                    static_cast<int16_t>(fixed ? settings.fixedPosition % settings.coreSize : -1));
+    const int64_t rounds = settings.rounds;
+    LocalTally local;
+    for (;;) {
+        if (run.stop.load(std::memory_order_relaxed)) break;
+        const int64_t number = run.nextBattle.fetch_add(1, std::memory_order_relaxed);
+        if (number >= run.total) break;
+        const int64_t pair = number / rounds;
+        if (pair != local.pair) {
+            local.Flush(run);
+            local.pair = pair;
+            runningPair = pair;
+        }
+        switch (RunOneBattle(*battle, run, run.pairs[static_cast<size_t>(pair)], number % rounds)) {
+            case Outcome::Warrior1:
+                ++local.wins1;
+                break;
+            case Outcome::Warrior2:
+                ++local.wins2;
+                break;
+            case Outcome::Tie:
+                ++local.ties;
+                break;
+            case Outcome::NotScored:
+            case Outcome::NoSurvivor:
+                break;
+        }
+        run.done.fetch_add(1, std::memory_order_relaxed);
+    }
+    local.Flush(run);
+    runningPair = -1;
+    const std::lock_guard<std::mutex> lock(run.mutex);
+    if (--run.running == 0) run.finished.notify_all();
+    return nullptr;
+}
+
+// A small stack is enough for a battle thread (the battle itself is on the heap), so that
+// thousands of threads fit in the default limits.
+constexpr size_t ThreadStackBytes = 256 * 1024;
+
+// Why the arguments cannot be run; empty when they can.
+std::string Unusable(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
+                     const std::vector<MatchPair>& pairs) {
+    if (settings.coreSize < CoreSizeMin || settings.coreSize > CoreSizeMax)
+        return "core size " + std::to_string(settings.coreSize) + " is outside 1 .. 10000";
+    if (settings.rounds < 0) return "a negative number of battles per pair";
+    for (size_t p = 0; p < pairs.size(); ++p) {
+        const MatchPair& pair = pairs[p];
+        if (pair.a >= warriors.size() || pair.b >= warriors.size())
+            return "pair " + std::to_string(p) + " names a warrior beyond the " +
+                   std::to_string(warriors.size()) + " given";
+        if (warriors[pair.a] == nullptr || warriors[pair.b] == nullptr)
+            return "pair " + std::to_string(p) + " names a warrior without an image";
+    }
+    if (settings.rounds > 0 && pairs.size() > static_cast<size_t>(INT64_MAX / settings.rounds))
+        return "too many battles: " + std::to_string(pairs.size()) + " pairs of " +
+               std::to_string(settings.rounds);
+    return "";
+}
+
+}  // namespace
+
+int ProcessorCount() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
+}
+
+int64_t RunningPairIndex() { return runningPair; }
+
+double PairScore(int64_t wins, int64_t ties, int64_t battles) {
+    if (battles == 0) return 0.0;
+    return (3.0 * static_cast<double>(wins) + static_cast<double>(ties)) * 100.0 /
+           static_cast<double>(battles);
+}
+
+MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
+                    const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
+                    const MatchTick& tick, std::string* error) {
+    if (error != nullptr) error->clear();
+    tallies.assign(pairs.size(), PairTally{});
+    const std::string unusable = Unusable(settings, warriors, pairs);
+    if (!unusable.empty()) {
+        if (error != nullptr) *error = unusable;
+        return MatchEnd::NoThread;
+    }
+    const int64_t total = settings.rounds * static_cast<int64_t>(pairs.size());
+    int64_t threadCount = settings.threads > 0 ? settings.threads : ProcessorCount();
+    if (threadCount > total) threadCount = total;
+    if (threadCount <= 0) return MatchEnd::Done;
+
+    Run run(settings, warriors, pairs, total);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, ThreadStackBytes);
+    std::vector<pthread_t> threads;
+    threads.reserve(static_cast<size_t>(threadCount));
+    int failure = 0;
+    for (int64_t i = 0; i < threadCount; ++i) {
+        {
+            const std::lock_guard<std::mutex> lock(run.mutex);
+            ++run.running;
+        }
+        pthread_t thread;
+        failure = pthread_create(&thread, &attributes, BattleThread, &run);
+        if (failure != 0) {
+            const std::lock_guard<std::mutex> lock(run.mutex);
+            --run.running;
+            break;
+        }
+        threads.push_back(thread);
+    }
+    pthread_attr_destroy(&attributes);
+    if (threads.empty()) {
+        if (error != nullptr) *error = std::string("cannot start a thread: ") + std::strerror(failure);
+        return MatchEnd::NoThread;
+    }
+    if (failure != 0 && error != nullptr) {
+        *error = std::to_string(threads.size()) + " of " + std::to_string(threadCount) +
+                 " threads started (" + std::strerror(failure) + "); the run goes on with them";
+    }
+    bool stopped = false;
+    {
+        std::unique_lock<std::mutex> lock(run.mutex);
+        while (run.running > 0) {
+            run.finished.wait_for(lock, std::chrono::milliseconds(50));
+            if (!tick || run.running == 0) continue;
+            lock.unlock();
+            if (!stopped && !tick(run.done.load(std::memory_order_relaxed), total)) {
+                stopped = true;
+                run.stop.store(true, std::memory_order_relaxed);
+            }
+            lock.lock();
+        }
+    }
+    for (pthread_t thread : threads)
+        pthread_join(thread, nullptr);
+    for (size_t p = 0; p < pairs.size(); ++p)
+        tallies[p] = PairTally{run.wins1[p].load(), run.wins2[p].load(), run.ties[p].load()};
+    return stopped && run.done.load() < total ? MatchEnd::Stopped : MatchEnd::Done;
+}
+
+}  // namespace sim

@@ -1,0 +1,55 @@
+#pragma once
+// The match runner: `rounds` battles of each of a list of pairs, all on one set of threads. Battle
+// n of a pair (n from 0) is seeded with platform::DeriveSeed(seed, n), so a pair's tally for a seed
+// is the same on any number of threads, beside any other pairs, and in a plain pair run.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/loader.h"
+
+namespace sim {
+
+struct MatchSettings {
+    int32_t coreSize = 8000;
+    int32_t cycleBudget = 80000;
+    int32_t maxTasks = 800;
+    int64_t fixedPosition = -1;  // -1: random placement; else B at this position (wrapping), A at 0
+    int64_t rounds = 1;          // battles per pair
+    uint64_t seed = 0;
+    int threads = 0;             // 0: one per processor
+};
+struct MatchPair { size_t a; size_t b; };  // indices into the warriors given; a is warrior 1
+struct PairTally { int64_t wins1 = 0; int64_t wins2 = 0; int64_t ties = 0; };
+enum class MatchEnd { Done, Stopped, NoThread };
+
+// Called on the calling thread about every 50 ms while battles run, with battles done and the
+// total; returning false stops the run (battles under way finish, no new ones start).
+using MatchTick = std::function<bool(int64_t done, int64_t total)>;
+
+// Runs `rounds` battles of every pair on shared threads. Battle n of every pair (n from 0) is
+// seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's tally does
+// not depend on the threads, on the other pairs, or on the mode. tallies gets one entry per pair
+// (after Stopped, the battles that were fought). A battle in which both warriors die in the same
+// cycle counts nowhere.
+// NoThread: no thread could be started, or the arguments cannot be run (a pair's index outside
+// `warriors`, a null image, a core size outside 1 .. 10000, rounds below 0, more battles than an
+// int64_t counts); error says why. When only some of the threads start, the run goes on with them
+// and error holds a note saying how many, set before the first tick.
+MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
+                    const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
+                    const MatchTick& tick = {}, std::string* error = nullptr);
+
+// (3 × wins + ties) × 100 / battles; 0 when battles is 0.
+double PairScore(int64_t wins, int64_t ties, int64_t battles);
+
+// The index (into the pairs of RunMatches) of the pair whose battle the calling thread is running,
+// for a report from inside the engine such as an unknown command; -1 outside a battle thread.
+int64_t RunningPairIndex();
+
+// The threads a run with `threads` 0 starts: the processors this process may use.
+int ProcessorCount();
+
+}  // namespace sim

@@ -1,0 +1,122 @@
+// The match runner: a pair's tally for a seed does not depend on the threads or on the pairs
+// beside it, a stopped run stops, and arguments that cannot run say why.
+#include "sim/match/match.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "asm/assembler.h"
+
+namespace {
+
+using sim::MatchEnd;
+using sim::MatchPair;
+using sim::MatchSettings;
+using sim::PairTally;
+using sim::WarriorImage;
+
+WarriorImage Example(const char* name) {
+    const std::string source = std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
+    int16_t lineCount = 0;
+    std::string text;
+    EXPECT_TRUE(assembler::AssembleOrList(source, lineCount, &text)) << source;
+    WarriorImage image;
+    std::string error;
+    EXPECT_TRUE(sim::ReadWarriorText(text, source, image, error)) << error;
+    return image;
+}
+
+struct MatchTest : testing::Test {
+    std::vector<WarriorImage> images{Example("pebble.red"), Example("lookout.red"),
+                                     Example("sweeper.red"), Example("imp.red")};
+    std::vector<const WarriorImage*> warriors{&images[0], &images[1], &images[2], &images[3]};
+    MatchSettings settings = [] {
+        MatchSettings s;
+        s.rounds = 30;
+        s.seed = 77;
+        return s;
+    }();
+};
+
+bool operator==(const PairTally& x, const PairTally& y) {
+    return x.wins1 == y.wins1 && x.wins2 == y.wins2 && x.ties == y.ties;
+}
+
+TEST_F(MatchTest, PairTallyIsTheSameAloneAmongOthersAndOnAnyThreads) {
+    const std::vector<MatchPair> pairs = {{0, 1}, {0, 2}, {1, 2}, {3, 0}, {1, 1}};
+    std::vector<PairTally> alone;
+    settings.threads = 1;
+    for (const MatchPair& pair : pairs) {
+        std::vector<PairTally> one;
+        ASSERT_EQ(sim::RunMatches(settings, warriors, {pair}, one), MatchEnd::Done);
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_EQ(one[0].wins1 + one[0].wins2 + one[0].ties, 30) << pair.a << " " << pair.b;
+        alone.push_back(one[0]);
+    }
+    EXPECT_FALSE(alone[0] == alone[1]) << "pairs that fight alike show no mix-up";
+    for (int threads : {1, 3, 7, 64}) {
+        settings.threads = threads;
+        std::vector<PairTally> all;
+        ASSERT_EQ(sim::RunMatches(settings, warriors, pairs, all), MatchEnd::Done);
+        ASSERT_EQ(all.size(), pairs.size());
+        for (size_t p = 0; p < pairs.size(); ++p)
+            EXPECT_TRUE(all[p] == alone[p]) << "pair " << p << ", " << threads << " threads";
+    }
+}
+
+TEST_F(MatchTest, TickSeesProgressAndCanStopTheRun) {
+    settings.rounds = 5000;
+    settings.threads = 2;
+    settings.cycleBudget = 1000000;  // imps never die: every battle runs its whole budget
+    int64_t lastTotal = 0;
+    std::vector<PairTally> tallies;
+    const MatchEnd end = sim::RunMatches(settings, warriors, {{3, 3}, {3, 3}}, tallies,
+                                         [&](int64_t done, int64_t total) {
+                                             EXPECT_LE(done, total);
+                                             lastTotal = total;
+                                             return false;
+                                         });
+    EXPECT_EQ(end, MatchEnd::Stopped);
+    EXPECT_EQ(lastTotal, 10000);
+    EXPECT_LT(tallies[0].ties + tallies[1].ties, 10000);
+}
+
+TEST_F(MatchTest, UnusableArgumentsSayWhy) {
+    struct Case {
+        MatchSettings settings;
+        std::vector<const WarriorImage*> warriors;
+        std::vector<MatchPair> pairs;
+        const char* reason;
+    };
+    MatchSettings badCore = settings;
+    badCore.coreSize = 0;
+    MatchSettings negative = settings;
+    negative.rounds = -1;
+    MatchSettings huge = settings;
+    huge.rounds = INT64_MAX / 2;
+    const Case cases[] = {
+        {badCore, warriors, {{0, 1}}, "core size 0"},
+        {negative, warriors, {{0, 1}}, "negative"},
+        {settings, warriors, {{0, 4}}, "beyond the 4"},
+        {settings, {&images[0], nullptr}, {{0, 1}}, "without an image"},
+        {huge, warriors, {{0, 1}, {0, 2}, {0, 3}}, "too many battles"},
+    };
+    for (const Case& c : cases) {
+        std::vector<PairTally> tallies;
+        std::string error;
+        EXPECT_EQ(sim::RunMatches(c.settings, c.warriors, c.pairs, tallies, {}, &error),
+                  MatchEnd::NoThread);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(tallies.size(), c.pairs.size());
+    }
+    // No battles at all is a run that is done at once.
+    MatchSettings none = settings;
+    none.rounds = 0;
+    std::vector<PairTally> tallies;
+    EXPECT_EQ(sim::RunMatches(none, warriors, {{0, 1}}, tallies), MatchEnd::Done);
+    EXPECT_TRUE(tallies[0] == PairTally{});
+}
+
+}  // namespace
