@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,8 @@
 #include "asm/redcode.h"
 #include "platform/strings.h"
 #include "sim/loader.h"
+#include "sim/match/match.h"
+#include "sim/settings.h"
 
 namespace py = pybind11;
 
@@ -220,6 +225,171 @@ std::string ListingText(const Warrior& warrior) {
     return text;
 }
 
+
+// --- Battles ---
+
+// The tally of one pair as Python sees it, from the first warrior's side.
+struct Result {
+    int64_t winsA = 0, winsB = 0, ties = 0;
+    double scoreA = 0, scoreB = 0;
+    uint64_t seed = 0;
+};
+struct PairResult {
+    std::string warrior, opponent;
+    int64_t wins = 0, losses = 0, ties = 0;
+    double score = 0;
+};
+
+// The command line's largest -j.
+constexpr int64_t MaxThreads = 4096;
+
+// A whole number option checked as the command line checks its option `flag`: the same limits,
+// and the same words after the keyword's name.
+int64_t OptionNumber(py::handle value, const char* keyword, const char* flag, int64_t low,
+                     int64_t high, const char* range) {
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (number == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (overflow != 0 || number < low || number > high) {
+        throw py::value_error(std::string(keyword) + ": " + flag + " needs " + range + ", not '" +
+                              std::string(py::str(value)) + "'");
+    }
+    return number;
+}
+
+// The options every battle function takes.
+struct BattleOptions {
+    py::int_ rounds, coreSize, cycles, maxTasks;
+    std::optional<py::int_> position, seed;
+    py::int_ threads;
+};
+
+sim::MatchSettings Settings(const BattleOptions& options) {
+    sim::MatchSettings settings;
+    settings.rounds = OptionNumber(options.rounds, "rounds", "-r", 0, INT64_MAX,
+                                   "a number of battles of 0 or more");
+    settings.coreSize = static_cast<int32_t>(OptionNumber(options.coreSize, "core_size", "-s",
+                                                          sim::CoreSizeMin, sim::CoreSizeMax,
+                                                          "a core size of 1 .. 10000"));
+    settings.cycleBudget = static_cast<int32_t>(OptionNumber(
+        options.cycles, "cycles", "-c", INT32_MIN, INT32_MAX, "a 32-bit number of cycles"));
+    settings.maxTasks = static_cast<int32_t>(OptionNumber(
+        options.maxTasks, "max_tasks", "-p", 0, sim::TaskLimitMax, "a task limit of 0 .. 9001"));
+    if (options.position) {
+        settings.fixedPosition = OptionNumber(*options.position, "position", "-F", 0, INT32_MAX,
+                                              "a position of 0 .. 2147483647");
+    }
+    // 0 is one thread per processor, as without -j.
+    if (PyObject_RichCompareBool(options.threads.ptr(), py::int_(0).ptr(), Py_EQ) != 1) {
+        settings.threads = static_cast<int>(OptionNumber(options.threads, "threads", "-j", 1,
+                                                         MaxThreads, "a thread count of 1 .. 4096"));
+    }
+    if (!options.seed) {
+        // Drawn as the command line draws it, and reported in the result so that it can be
+        // repeated.
+        settings.seed =
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            (static_cast<uint64_t>(getpid()) << 32);
+    } else {
+        const py::handle seed = *options.seed;
+        settings.seed = PyLong_AsUnsignedLongLong(seed.ptr());
+        if (PyErr_Occurred()) {
+            PyErr_Clear();
+            throw py::value_error("seed: --seed needs a number of 0 .. 18446744073709551615, not '" +
+                                  std::string(py::str(seed)) + "'");
+        }
+    }
+    return settings;
+}
+
+// Runs the pairs with the GIL released. Every tick takes the GIL back for a moment to run the
+// signal handlers, so that Ctrl+C stops the run: no new battles start, and KeyboardInterrupt (or
+// whatever the handler raised) comes out.
+std::vector<sim::PairTally> RunPairs(const sim::MatchSettings& settings,
+                                     const std::vector<const Warrior*>& warriors,
+                                     const std::vector<sim::MatchPair>& pairs) {
+    std::vector<const sim::WarriorImage*> images;
+    images.reserve(warriors.size());
+    for (const Warrior* warrior : warriors)
+        images.push_back(&warrior->image);
+    std::vector<sim::PairTally> tallies;
+    std::string error;
+    bool interrupted = false;
+    sim::MatchEnd end;
+    {
+        py::gil_scoped_release release;
+        end = sim::RunMatches(
+            settings, images, pairs, tallies,
+            [&interrupted](int64_t, int64_t) {
+                py::gil_scoped_acquire acquire;
+                interrupted = PyErr_CheckSignals() != 0;
+                return !interrupted;
+            },
+            &error);
+    }
+    if (interrupted) throw py::error_already_set();
+    if (end == sim::MatchEnd::NoThread) throw std::runtime_error(error);
+    return tallies;
+}
+
+Result Battle(const Warrior& a, const Warrior& b, const BattleOptions& options) {
+    const sim::MatchSettings settings = Settings(options);
+    const sim::PairTally tally = RunPairs(settings, {&a, &b}, {{0, 1}})[0];
+    const int64_t battles = settings.rounds;
+    return Result{tally.wins1,
+                  tally.wins2,
+                  tally.ties,
+                  sim::PairScore(tally.wins1, tally.ties, battles),
+                  sim::PairScore(tally.wins2, tally.ties, battles),
+                  settings.seed};
+}
+
+// pybind11 passes None in a list of warriors as a null pointer.
+void CheckWarriors(const std::vector<const Warrior*>& warriors, const char* argument) {
+    for (const Warrior* warrior : warriors)
+        if (warrior == nullptr) throw py::type_error(std::string(argument) + " must hold Warriors, not None");
+}
+
+std::vector<PairResult> PairResults(const sim::MatchSettings& settings,
+                                    const std::vector<const Warrior*>& warriors,
+                                    const std::vector<sim::MatchPair>& pairs) {
+    const std::vector<sim::PairTally> tallies = RunPairs(settings, warriors, pairs);
+    std::vector<PairResult> results;
+    results.reserve(pairs.size());
+    for (size_t p = 0; p < pairs.size(); ++p) {
+        const sim::PairTally& tally = tallies[p];
+        results.push_back(PairResult{warriors[pairs[p].a]->name, warriors[pairs[p].b]->name,
+                                     tally.wins1, tally.wins2, tally.ties,
+                                     sim::PairScore(tally.wins1, tally.ties, settings.rounds)});
+    }
+    return results;
+}
+
+std::vector<PairResult> Bench(const Warrior& warrior, const std::vector<const Warrior*>& opponents,
+                              const BattleOptions& options) {
+    CheckWarriors(opponents, "opponents");
+    const sim::MatchSettings settings = Settings(options);
+    std::vector<const Warrior*> warriors{&warrior};
+    std::vector<sim::MatchPair> pairs;
+    for (const Warrior* opponent : opponents) {
+        pairs.push_back({0, warriors.size()});
+        warriors.push_back(opponent);
+    }
+    return PairResults(settings, warriors, pairs);
+}
+
+// Every unordered pair once, (i, j) with i < j, ordered by i, then j.
+std::vector<PairResult> Tournament(const std::vector<const Warrior*>& warriors,
+                                   const BattleOptions& options) {
+    CheckWarriors(warriors, "warriors");
+    const sim::MatchSettings settings = Settings(options);
+    std::vector<sim::MatchPair> pairs;
+    for (size_t i = 0; i < warriors.size(); ++i)
+        for (size_t j = i + 1; j < warriors.size(); ++j)
+            pairs.push_back({i, j});
+    return PairResults(settings, warriors, pairs);
+}
+
 }  // namespace
 
 }  // namespace python
@@ -248,7 +418,93 @@ PYBIND11_MODULE(korvex, m) {
                         " instructions>");
         });
 
+    py::class_<Result>(m, "Result", "The tally of battle(): wins of a, wins of b, ties, scores.")
+        .def_readonly("wins_a", &Result::winsA)
+        .def_readonly("wins_b", &Result::winsB)
+        .def_readonly("ties", &Result::ties)
+        .def_readonly("score_a", &Result::scoreA, "(3 x wins_a + ties) x 100 / rounds")
+        .def_readonly("score_b", &Result::scoreB, "(3 x wins_b + ties) x 100 / rounds")
+        .def_readonly("seed", &Result::seed, "The seed used (drawn when none was given).")
+        .def("__repr__", [](const Result& r) {
+            return "Result(wins_a=" + std::to_string(r.winsA) + ", wins_b=" +
+                   std::to_string(r.winsB) + ", ties=" + std::to_string(r.ties) +
+                   ", seed=" + std::to_string(r.seed) + ")";
+        });
+
+    py::class_<PairResult>(m, "PairResult", "One pair of bench() or tournament(), from the "
+                                            "first warrior's side.")
+        .def_readonly("warrior", &PairResult::warrior)
+        .def_readonly("opponent", &PairResult::opponent)
+        .def_readonly("wins", &PairResult::wins)
+        .def_readonly("losses", &PairResult::losses)
+        .def_readonly("ties", &PairResult::ties)
+        .def_readonly("score", &PairResult::score, "(3 x wins + ties) x 100 / rounds")
+        .def("__repr__", [](const PairResult& r) {
+            char score[32];
+            std::snprintf(score, sizeof score, "%.1f", r.score);
+            return Text("PairResult(" + r.warrior + " vs " + r.opponent + ": wins=" +
+                        std::to_string(r.wins) + ", losses=" + std::to_string(r.losses) +
+                        ", ties=" + std::to_string(r.ties) + ", score=" + score + ")");
+        });
+
     m.def("assemble", &Assemble, py::arg("source"), py::kw_only(), py::arg("defines") = py::dict(),
           "Assembles a warrior from a path (str ending in .red, or os.PathLike) or from its source "
           "text; defines override or add EQU names as -D does. Raises AssemblyError.");
+
+    // The options of every battle function, with the command line's defaults; bench and
+    // tournament run 100 battles per pair unless told, as the command line's modes do.
+    const auto options = [](int64_t rounds) {
+        return std::make_tuple(py::kw_only(), py::arg("rounds") = rounds,
+                               py::arg("core_size") = 8000, py::arg("cycles") = 80000,
+                               py::arg("max_tasks") = 800, py::arg("position") = py::none(),
+                               py::arg("seed") = py::none(), py::arg("threads") = 0);
+    };
+    const auto unpack = [](py::int_ rounds, py::int_ coreSize, py::int_ cycles,
+                           py::int_ maxTasks, std::optional<py::int_> position, std::optional<py::int_> seed,
+                           py::int_ threads) {
+        return BattleOptions{rounds, coreSize, cycles, maxTasks, position, seed, threads};
+    };
+    std::apply(
+        [&](auto... option) {
+            m.def(
+                "battle",
+                [unpack](const Warrior& a, const Warrior& b, py::int_ rounds, py::int_ coreSize,
+                         py::int_ cycles, py::int_ maxTasks, std::optional<py::int_> position,
+                         std::optional<py::int_> seed, py::int_ threads) {
+                    return Battle(a, b, unpack(rounds, coreSize, cycles, maxTasks, position, seed,
+                                               threads));
+                },
+                py::arg("a"), py::arg("b"), option...,
+                "Battles of a (warrior 1) against b, as korvex -r ROUNDS -s CORE_SIZE -c CYCLES "
+                "-p MAX_TASKS [-F POSITION] [--seed SEED] [-j THREADS] runs them; threads 0: one "
+                "per processor.");
+        },
+        options(1));
+    std::apply(
+        [&](auto... option) {
+            m.def(
+                "bench",
+                [unpack](const Warrior& w, const std::vector<const Warrior*>& opponents,
+                         py::int_ rounds, py::int_ coreSize, py::int_ cycles,
+                         py::int_ maxTasks, std::optional<py::int_> position, std::optional<py::int_> seed,
+                         py::int_ threads) {
+                    return Bench(w, opponents, unpack(rounds, coreSize, cycles, maxTasks,
+                                                      position, seed, threads));
+                },
+                py::arg("w"), py::arg("opponents"), option...,
+                "w against each opponent, one PairResult per opponent in the order given; the "
+                "options as for battle(), rounds per pair.");
+            m.def(
+                "tournament",
+                [unpack](const std::vector<const Warrior*>& warriors, py::int_ rounds,
+                         py::int_ coreSize, py::int_ cycles, py::int_ maxTasks,
+                         std::optional<py::int_> position, std::optional<py::int_> seed, py::int_ threads) {
+                    return Tournament(warriors, unpack(rounds, coreSize, cycles, maxTasks,
+                                                       position, seed, threads));
+                },
+                py::arg("warriors"), option...,
+                "Every unordered pair of the warriors once, (i, j) with i < j in the order i, "
+                "then j; one PairResult per pair, from warrior i's side.");
+        },
+        options(100));
 }
