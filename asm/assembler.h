@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // `asm` is a C++ keyword, so the assembler's folder asm/ has the namespace `assembler`.
 namespace assembler {
@@ -104,6 +105,31 @@ int FindLabel(std::string_view name);
 bool AddLabel(std::string_view name, int16_t value, std::string_view text, bool isEqu, int line = 0,
               int column = 0);
 void FirstPass();
+
+// --- Defines ---
+
+// One -D NAME=VALUE. `value` is operand text, as it would stand after EQU.
+struct Define {
+    std::string name;
+    std::string value;
+};
+// The defines of the following assemblies: an EQU of that name in the source gets `value` as its
+// text instead of its own; a name the source has no EQU of is entered as if "NAME EQU value"
+// stood as the source's first line (without changing the line numbers of the source's lines). A
+// define whose name is an instruction label of the source fails the assembly with
+// AssemblyFailure::defineIsLabel set. Empty vector: none (today's behaviour, byte for byte).
+// Names compare as the label table compares them: case kept, the first 15 characters; of two
+// defines of one name the later counts; one without a name is left out. `value` is read as the
+// operand of an EQU line is, so "2 * 3" gives the text "2", as in the source.
+void SetDefines(std::vector<Define> defines);
+// The EQU text a define gives the name, nullptr when no define names it.
+const std::string* DefineText(std::string_view name);
+// The first pass has seen an EQU of `name` in the source. ForgetSourceEqus: a first pass starts.
+void NoteSourceEqu(std::string_view name);
+void ForgetSourceEqus();
+// Enters the defines the source has no EQU of, in the order given, as the first EQUs of the
+// second pass; false (the assembly failed) when the table is full.
+bool EnterDefines();
 
 // --- Second pass and operand encoding ---
 

@@ -13,8 +13,14 @@ namespace {
 AssemblyFailure lastFailure;
 bool failureKept = false;  // lastFailure holds this assembly's first failure
 
-// A label of an instruction, or false (the assembly failed) when AddLabel refuses it.
+// A label of an instruction, or false (the assembly failed) when a define names it or AddLabel
+// refuses it.
 bool AddInstructionLabel(const SourceLineParts& parts, int16_t value) {
+    if (DefineText(parts.label) != nullptr) {
+        FailAssembly("  <== define names a label", SourceLineNumber, parts.labelColumn, true);
+        ListEndLine();
+        return false;
+    }
     return AddLabel(parts.label, value, "", false, SourceLineNumber, parts.labelColumn);
 }
 
@@ -71,6 +77,7 @@ bool AddLabel(std::string_view name, int16_t value, std::string_view text, bool 
 void FirstPass() {
     ListHeading("<==pass1");
     InstructionCounter = 0;
+    ForgetSourceEqus();
     for (std::string line = ReadSourceLine(); !line.empty(); line = ReadSourceLine()) {
         ListNumber(InstructionCounter + 1, 2);
         ListText(" : ");
@@ -81,6 +88,7 @@ void FirstPass() {
             ++InstructionCounter;
             if (parts.opcode == "EQU") {
                 --InstructionCounter;
+                NoteSourceEqu(parts.label);
             } else {
                 if (parts.opcode != "END" && OpcodeIndex(parts.opcode) < 0) {
                     FailAssembly("  <== bad opcode", SourceLineNumber, parts.opcodeColumn);

@@ -118,14 +118,17 @@ void BeginAssembly() {
 void SecondPass() {
     ListHeading("<==pass2");
     InstructionCounter = 0;
+    // The defines the source does not name come first, as if their EQUs were its first lines.
+    if (!EnterDefines()) return;
     for (std::string line = ReadSourceLine(); !line.empty(); line = ReadSourceLine()) {
         ParseSourceLine(line);
         if (ParsedLine.opcode.empty()) continue;
         ++InstructionCounter;
         if (ParsedLine.opcode == "EQU") {
             --InstructionCounter;
-            if (!AddLabel(ParsedLine.label, 0, ParsedLine.aText, true, SourceLineNumber,
-                          ParsedLine.labelColumn))
+            const std::string* defined = DefineText(ParsedLine.label);
+            if (!AddLabel(ParsedLine.label, 0, defined != nullptr ? *defined : ParsedLine.aText,
+                          true, SourceLineNumber, ParsedLine.labelColumn))
                 return;
         } else if (ParsedLine.opcode == "END") {
             // Without an operand the warrior starts at its first instruction, as without END.
