@@ -104,17 +104,6 @@ py::object assemblyError;  // korvex.AssemblyError
     throw py::error_already_set();
 }
 
-// The failure report of a listing: the words after the first "<== " up to the line's end.
-std::string ListedReason(const std::string& listing) {
-    const size_t mark = listing.find("<== ");
-    if (mark == std::string::npos) return "assembly failed";
-    const size_t end = listing.find('\n', mark);
-    std::string reason = listing.substr(mark + 4, end == std::string::npos ? end : end - mark - 4);
-    while (!reason.empty() && reason.back() == ' ')
-        reason.pop_back();
-    return reason;
-}
-
 // The warrior of a file: its name without folder and ".red".
 std::string NameOfPath(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
@@ -122,45 +111,91 @@ std::string NameOfPath(const std::string& path) {
     return name;
 }
 
-// The assembler ends the program when its source cannot be read, so the file is checked first:
-// an OSError with the system's reason, as open() would raise.
-void CheckSourceFile(const std::string& path) {
+// The whole file, read here so that the assembler, which ends the program when it cannot read its
+// source, never opens it: an OSError with the system's reason, as open() raises it.
+std::string ReadSource(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
-        throw py::error_already_set();
-    }
     struct stat status {};
-    const bool isFolder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
-    ::close(fd);
-    if (isFolder) {
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(fd);
         errno = EISDIR;
-        PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
-        throw py::error_already_set();
+    } else if (fd >= 0) {
+        std::string text;
+        char buffer[65536];
+        ssize_t got = 0;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+            if (got > 0) text.append(buffer, static_cast<size_t>(got));
+        const int readError = errno;
+        ::close(fd);
+        if (got == 0) return text;
+        errno = readError;
     }
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+    throw py::error_already_set();
 }
 
-Warrior AssemblePath(const std::string& path) {
-    CheckSourceFile(path);
+// The word of `text` at a 1-based line and column, for naming a label in a message.
+std::string WordAt(const std::string& text, int line, int column) {
+    size_t at = 0;
+    for (int l = 1; l < line && at != std::string::npos; ++l) {
+        at = text.find('\n', at);
+        if (at != std::string::npos) ++at;
+    }
+    if (at == std::string::npos || column < 1) return "";
+    at += static_cast<size_t>(column - 1);
+    const size_t end = text.find_first_of(" \t\r\n;:", at);
+    return at < text.size() ? text.substr(at, end == std::string::npos ? end : end - at) : "";
+}
+
+// The defines as the assembler takes them: each value as the operand text of an EQU.
+std::vector<assembler::Define> Defines(const py::dict& defines) {
+    std::vector<assembler::Define> list;
+    for (const auto& [name, value] : defines) {
+        if (!py::isinstance<py::str>(name))
+            throw py::type_error("defines: a name must be a str, not " +
+                                 std::string(py::str(name.get_type().attr("__name__"))));
+        if (!PyLong_Check(value.ptr()))
+            throw py::type_error("defines: " + name.cast<std::string>() + " must be an int, not " +
+                                 std::string(py::str(value.get_type().attr("__name__"))));
+        list.push_back({name.cast<std::string>(), std::string(py::str(value))});
+    }
+    return list;
+}
+
+// Assembles `text` as the source `where` (a file's path, or "<source>" for a text). One listed
+// assembly gives both the record and the listing: a silent one would be the same assembly
+// without it.
+Warrior AssembleText(const std::string& where, const std::string& text,
+                     std::vector<assembler::Define> defines) {
     std::string listing;
     std::string recordText;
     capturedListing = &listing;
     assembler::SetListingSink(&captureSink);
-    // One listed assembly gives both the record and the listing (the silent one would be the same
-    // assembly without the listing).
+    assembler::SetSourceText(&text);
+    assembler::SetDefines(std::move(defines));
     assembler::ListingEnabled = true;
     int16_t lineCount = 0;
-    assembler::AssembleWarriorToText(path, lineCount, recordText);
+    // The assembled name of a source name that does not end in ".red" would be the name itself:
+    // the record goes to memory either way.
+    assembler::AssembleWarriorToText(where, lineCount, recordText);
     assembler::ListingEnabled = false;
+    assembler::SetDefines({});
+    assembler::SetSourceText(nullptr);
     assembler::SetListingSink(nullptr);
     capturedListing = nullptr;
-    if (!assembler::AssemblyOk) RaiseAssemblyError(path, 0, 0, ListedReason(listing), listing);
-
+    if (!assembler::AssemblyOk) {
+        const assembler::AssemblyFailure& failure = assembler::LastFailure();
+        if (failure.defineIsLabel) {
+            throw py::value_error("defines: " + WordAt(text, failure.line, failure.column) +
+                                  " is an instruction label of " + where + " (line " +
+                                  std::to_string(failure.line) + "), not an EQU name");
+        }
+        RaiseAssemblyError(where, failure.line, failure.column, failure.reason, listing);
+    }
     Warrior warrior;
     std::string error;
-    if (!sim::ReadWarriorText(recordText, assembler::AssembledName(path), warrior.image, error))
+    if (!sim::ReadWarriorText(recordText, assembler::AssembledName(where), warrior.image, error))
         throw std::runtime_error(error);  // the assembler's own output: not expected
-    warrior.name = NameOfPath(path);
     warrior.start = assembler::StartIndex - 1;
     warrior.listing = InstructionLines(listing);
     return warrior;
@@ -181,16 +216,24 @@ bool IsPath(const py::handle source, std::string& path) {
                              "os.PathLike), not " +
                              std::string(py::str(source.get_type().attr("__name__"))));
     }
-    py::object fsPath = py::module_::import("os").attr("fsencode")(source);
-    path = fsPath.cast<std::string>();
+    path = py::module_::import("os").attr("fsencode")(source).cast<std::string>();
     return true;
 }
 
+// What a warrior given as text is called until the script names it.
+constexpr const char* TextSourceName = "<source>";
+
 Warrior Assemble(const py::object& source, const py::dict& defines) {
+    std::vector<assembler::Define> list = Defines(defines);
     std::string path;
-    if (!IsPath(source, path)) throw py::value_error("assembling a source text needs a newer build");
-    (void)defines;
-    return AssemblePath(path);
+    if (!IsPath(source, path)) {
+        Warrior warrior = AssembleText(TextSourceName, source.cast<std::string>(), std::move(list));
+        warrior.name = "warrior";
+        return warrior;
+    }
+    Warrior warrior = AssembleText(path, ReadSource(path), std::move(list));
+    warrior.name = NameOfPath(path);
+    return warrior;
 }
 
 // --- Warrior as Python sees it ---
