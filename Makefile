@@ -1,8 +1,8 @@
 SHELL := /bin/bash
 # Wraps CMake. `make run` starts korvex on the examples, `make test` builds and runs every test.
 # Both install missing Debian packages first (as root), or print the line that would.
-# `make install` copies the built programs, korvex's window module, the manual pages and the
-# examples under $(DESTDIR)$(PREFIX); `make uninstall` removes those files again.
+# `make install` copies the built programs, korvex's window module, the Python module, the manual
+# pages and the examples under $(DESTDIR)$(PREFIX); `make uninstall` removes those files again.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
@@ -23,6 +23,14 @@ man1dir     = $(DESTDIR)$(PREFIX)/share/man/man1
 man5dir     = $(DESTDIR)$(PREFIX)/share/man/man5
 suitedir    = $(DESTDIR)$(PREFIX)/share/korvex
 exampledir  = $(suitedir)/examples
+# The Python module goes where Debian's python3 looks under the prefix: /usr/lib/python3/dist-packages
+# for /usr, PREFIX/lib/python3.X/dist-packages elsewhere (/usr/local/lib/python3.11/dist-packages).
+# Asked of the Python the build uses only when installing (these are expanded where used).
+PYTHON     ?= /usr/bin/python3
+python_version = $(shell $(PYTHON) -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+python_suffix  = $(shell $(PYTHON) -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+pythondir   = $(DESTDIR)$(PREFIX)/lib/$(if $(filter /usr,$(patsubst %/,%,$(PREFIX))),python3,python$(python_version))/dist-packages
+PYTHON_MODULE = korvex$(python_suffix)
 PROGRAMS   := korvex pendrask quilla
 MODULES    := korvex-sdl.so
 MAN1       := man/korvex.1 man/pendrask.1 man/quilla.1
@@ -93,20 +101,23 @@ install:
 	@for p in $(PROGRAMS); do \
 	  [ -x "$(BUILD)/$$p" ] || { echo "$(BUILD)/$$p is missing: run make first" >&2; exit 1; }; \
 	done
-	@for m in $(MODULES); do \
+	@for m in $(MODULES) python/$(PYTHON_MODULE); do \
 	  [ -f "$(BUILD)/$$m" ] || { echo "$(BUILD)/$$m is missing: run make first" >&2; exit 1; }; \
 	done
-	install -d "$(bindir)" "$(moduledir)" "$(man1dir)" "$(man5dir)" "$(exampledir)"
+	install -d "$(bindir)" "$(moduledir)" "$(pythondir)" "$(man1dir)" "$(man5dir)" "$(exampledir)"
 	install -m 755 $(addprefix $(BUILD)/,$(PROGRAMS)) "$(bindir)"
 	install -m 644 $(addprefix $(BUILD)/,$(MODULES)) "$(moduledir)"
+	install -m 644 "$(BUILD)/python/$(PYTHON_MODULE)" "$(pythondir)"
 	install -m 644 $(MAN1) "$(man1dir)"
 	install -m 644 $(MAN5) "$(man5dir)"
 	install -m 644 $(EXAMPLES) "$(exampledir)"
 
-# Removes exactly the files that install copies, and the suite's own folders once they are empty.
+# Removes exactly the files that install copies, and the suite's own folders once they are empty
+# (Python's folders stay: they are Python's).
 uninstall:
 	rm -f $(addprefix "$(bindir)"/,$(PROGRAMS)) \
 	  $(addprefix "$(moduledir)"/,$(MODULES)) \
+	  "$(pythondir)/$(PYTHON_MODULE)" \
 	  $(addprefix "$(man1dir)"/,$(notdir $(MAN1))) \
 	  $(addprefix "$(man5dir)"/,$(notdir $(MAN5))) \
 	  $(addprefix "$(exampledir)"/,$(notdir $(EXAMPLES)))

@@ -85,6 +85,35 @@ check_window_module() {
         fail "$layout: the installed korvex did not load $module: $(grep -F .so <<< "$maps" | awk '{print $6}' | sort -u | tr '\n' ' ')"
 }
 
+# check_python_module ROOT DESTDIR PREFIX LAYOUT: Debian's python3 imports the installed module with
+# no PYTHONPATH. Its search folders follow from its prefix (/usr for a PREFIX of /usr or /usr/local,
+# where it looks in /usr/lib/python3/dist-packages and /usr/local/lib/python3.X/dist-packages), so
+# the installed tree gets a python3 whose prefix is the same place under DESTDIR: a virtual
+# environment's pyvenv.cfg there, and the interpreter linked beside it. Removed again afterwards.
+check_python_module() {
+    local root=$1 destdir=$2 prefix=$3 layout=$4
+    local python=/usr/bin/python3 system=$root
+    [ -x $python ] || return 0
+    case $prefix in /usr | /usr/local) system=$destdir/usr ;; esac
+    local made_bin=no
+    [ -e "$system/bin/python3" ] || { mkdir -p "$system/bin" && ln -s $python "$system/bin/python3" && made_bin=yes; }
+    printf 'home = /usr/bin\ninclude-system-site-packages = false\n' > "$system/pyvenv.cfg"
+    local out
+    out=$(cd "$scratch" && env -u PYTHONPATH -u PYTHONHOME "$system/bin/python3" -I -c '
+import sys, korvex
+imp = korvex.assemble(sys.argv[1])
+r = korvex.battle(imp, imp, rounds=2, cycles=10, seed=1)
+print(korvex.__file__, r.wins_a, r.wins_b, r.ties)' "$src/examples/imp.red" 2>&1)
+    local status=$?
+    rm -f "$system/pyvenv.cfg"
+    [ $made_bin = yes ] && rm -f "$system/bin/python3"
+    local module=${out%% *}
+    [ $status -eq 0 ] && [ "${out#* }" = "0 0 2" ] && [[ $module == "$root"/lib/* ]] ||
+        fail "$layout: python3 without PYTHONPATH: status $status, $out"
+    [ $status -eq 0 ] && { cmp -s "$module" "$build"/python/korvex.*.so ||
+        fail "$layout: $module differs from the built module"; }
+}
+
 # check_layout ROOT DESTDIR PREFIX: installs, checks everything under ROOT (= DESTDIR + PREFIX),
 # uninstalls, and checks that only the files that were there before are left.
 check_layout() {
@@ -115,6 +144,7 @@ check_layout() {
             fail "$layout: $program --version printed '$out' $(cat "$scratch/err")"
     done
     check_window_module "$root" "$layout"
+    check_python_module "$root" "$destdir" "$prefix" "$layout"
     "$root/bin/korvex" --help > "$scratch/out" 2>&1 && head -n 1 "$scratch/out" | grep -q '^usage: korvex' ||
         fail "$layout: korvex --help: $(cat "$scratch/out")"
 
@@ -155,6 +185,7 @@ check_layout() {
 }
 
 check_layout "$tmp/stage/usr" "$tmp/stage" /usr
+check_layout "$tmp/stage/usr/local" "$tmp/stage" /usr/local
 check_layout "$tmp/prefix" "" "$tmp/prefix"
 
 if [ $failures -ne 0 ]; then
