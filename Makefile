@@ -35,9 +35,9 @@ PROGRAMS   := korvex pendrask quilla
 MODULES    := korvex-sdl.so
 MAN1       := man/korvex.1 man/pendrask.1 man/quilla.1
 MAN5       := man/korvex.int.5
-# The examples' sources and settings; a .red beside a .mac of the same name is pendrask's output
-# (from `make run`), and assembled files and saved pictures are left out too.
-EXAMPLES   := $(sort examples/korvex.int $(wildcard examples/*.mac) \
+# The examples' sources, settings and Python scripts; a .red beside a .mac of the same name is
+# pendrask's output (from `make run`), and assembled files and saved pictures are left out too.
+EXAMPLES   := $(sort examples/korvex.int $(wildcard examples/*.mac) $(wildcard examples/*.py) \
                 $(filter-out $(patsubst %.mac,%.red,$(wildcard examples/*.mac)), \
                   $(wildcard examples/*.red)))
 

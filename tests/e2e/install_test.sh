@@ -40,7 +40,7 @@ expected_examples() {
     if git -C "$src" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
         git -C "$src" ls-files --cached --others --exclude-standard -- examples | xargs -rn1 basename
     else
-        (cd "$src/examples" && ls -1 korvex.int *.mac *.red)
+        (cd "$src/examples" && ls -1 korvex.int *.mac *.red *.py)
     fi | sort
 }
 

@@ -1,0 +1,22 @@
+"""examples/tune_step.py runs end to end on a small budget and picks the best of its candidates."""
+import re
+import subprocess
+import sys
+
+from conftest import EXAMPLES, QUILLA
+
+
+def test_tune_step_prints_each_candidate_and_the_best():
+    bench = EXAMPLES / "bench" if (EXAMPLES / "bench").is_dir() else EXAMPLES
+    done = subprocess.run(
+        [sys.executable, EXAMPLES / "tune_step.py", EXAMPLES / "pebble.red", bench,
+         "--candidates", "3", "--rounds", "5", "--quilla", QUILLA],
+        capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.splitlines()
+    scores = {int(m[1]): float(m[2]) for m in
+              (re.fullmatch(r"step +(\d+): mean score +([\d.]+) against \d+ warriors", l)
+               for l in lines[:-1]) if m}
+    assert len(scores) == 3 == len(lines) - 1
+    best = max(scores, key=scores.get)
+    assert lines[-1] == f"best: step EQU {best} (mean score {scores[best]:.1f})"
