@@ -1,6 +1,6 @@
 ; rake: a bomber that ends in a clear. It drops DAT bombs on every 16th
-; cell, 2352 cells apart, until it has covered the core once; the enemy is
-; most likely hit by then. Then it sweeps the whole core with DAT, from the
+; cell, 2352 cells apart, until each of those cells has had one; the enemy
+; is most likely hit by then. Then it sweeps the whole core with DAT, from the
 ; cell before its code backwards, so nothing the bombs missed survives, and
 ; starts the sweep again.
 step    EQU  2352
