@@ -2,7 +2,8 @@ SHELL := /bin/bash
 # Wraps CMake. `make run` starts korvex on the examples, `make test` builds and runs every test.
 # Both install missing Debian packages first (as root), or print the line that would.
 # `make install` copies the built programs, korvex's window module, the manual pages and the
-# examples under $(DESTDIR)$(PREFIX); `make uninstall` removes those files again.
+# examples (with the benchmark set of examples/bench/) under $(DESTDIR)$(PREFIX); `make uninstall`
+# removes those files again.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
@@ -22,6 +23,7 @@ man1dir     = $(DESTDIR)$(PREFIX)/share/man/man1
 man5dir     = $(DESTDIR)$(PREFIX)/share/man/man5
 suitedir    = $(DESTDIR)$(PREFIX)/share/korvex
 exampledir  = $(suitedir)/examples
+benchdir    = $(exampledir)/bench
 PROGRAMS   := korvex pendrask quilla
 MODULES    := korvex-sdl.so
 MAN1       := man/korvex.1 man/pendrask.1 man/quilla.1
@@ -31,6 +33,8 @@ MAN5       := man/korvex.int.5
 EXAMPLES   := $(sort examples/korvex.int $(wildcard examples/*.mac) \
                 $(filter-out $(patsubst %.mac,%.red,$(wildcard examples/*.mac)), \
                   $(wildcard examples/*.red)))
+# The benchmark set of warriors, installed in a folder of its own below the examples.
+BENCH_EXAMPLES := $(sort $(wildcard examples/bench/*.red))
 
 .PHONY: all deps build test test-sanitize fuzz run bench clean format install uninstall
 
@@ -95,12 +99,13 @@ install:
 	@for m in $(MODULES); do \
 	  [ -f "$(BUILD)/$$m" ] || { echo "$(BUILD)/$$m is missing: run make first" >&2; exit 1; }; \
 	done
-	install -d "$(bindir)" "$(moduledir)" "$(man1dir)" "$(man5dir)" "$(exampledir)"
+	install -d "$(bindir)" "$(moduledir)" "$(man1dir)" "$(man5dir)" "$(exampledir)" "$(benchdir)"
 	install -m 755 $(addprefix $(BUILD)/,$(PROGRAMS)) "$(bindir)"
 	install -m 644 $(addprefix $(BUILD)/,$(MODULES)) "$(moduledir)"
 	install -m 644 $(MAN1) "$(man1dir)"
 	install -m 644 $(MAN5) "$(man5dir)"
 	install -m 644 $(EXAMPLES) "$(exampledir)"
+	install -m 644 $(BENCH_EXAMPLES) "$(benchdir)"
 
 # Removes exactly the files that install copies, and the suite's own folders once they are empty.
 uninstall:
@@ -108,8 +113,9 @@ uninstall:
 	  $(addprefix "$(moduledir)"/,$(MODULES)) \
 	  $(addprefix "$(man1dir)"/,$(notdir $(MAN1))) \
 	  $(addprefix "$(man5dir)"/,$(notdir $(MAN5))) \
-	  $(addprefix "$(exampledir)"/,$(notdir $(EXAMPLES)))
-	@for d in "$(exampledir)" "$(suitedir)" "$(moduledir)"; do \
+	  $(addprefix "$(exampledir)"/,$(notdir $(EXAMPLES))) \
+	  $(addprefix "$(benchdir)"/,$(notdir $(BENCH_EXAMPLES)))
+	@for d in "$(benchdir)" "$(exampledir)" "$(suitedir)" "$(moduledir)"; do \
 	  if [ -d "$$d" ]; then rmdir --ignore-fail-on-non-empty "$$d"; fi; \
 	done
 
