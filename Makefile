@@ -2,7 +2,8 @@ SHELL := /bin/bash
 # Wraps CMake. `make run` starts korvex on the examples, `make test` builds and runs every test.
 # Both install missing Debian packages first (as root), or print the line that would.
 # `make install` copies the built programs, korvex's window module, the Python module, the manual
-# pages and the examples under $(DESTDIR)$(PREFIX); `make uninstall` removes those files again.
+# pages and the examples (with the benchmark set of examples/bench/) under $(DESTDIR)$(PREFIX);
+# `make uninstall` removes those files again.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
@@ -31,6 +32,7 @@ python_version = $(shell $(PYTHON) -c 'import sys; print("%d.%d" % sys.version_i
 python_suffix  = $(shell $(PYTHON) -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
 pythondir   = $(DESTDIR)$(PREFIX)/lib/$(if $(filter /usr,$(patsubst %/,%,$(PREFIX))),python3,python$(python_version))/dist-packages
 PYTHON_MODULE = korvex$(python_suffix)
+benchdir    = $(exampledir)/bench
 PROGRAMS   := korvex pendrask quilla
 MODULES    := korvex-sdl.so
 MAN1       := man/korvex.1 man/pendrask.1 man/quilla.1
@@ -40,6 +42,8 @@ MAN5       := man/korvex.int.5
 EXAMPLES   := $(sort examples/korvex.int $(wildcard examples/*.mac) $(wildcard examples/*.py) \
                 $(filter-out $(patsubst %.mac,%.red,$(wildcard examples/*.mac)), \
                   $(wildcard examples/*.red)))
+# The benchmark set of warriors, installed in a folder of its own below the examples.
+BENCH_EXAMPLES := $(sort $(wildcard examples/bench/*.red))
 
 .PHONY: all deps build test test-sanitize fuzz run bench clean format install uninstall
 
@@ -104,13 +108,15 @@ install:
 	@for m in $(MODULES) python/$(PYTHON_MODULE); do \
 	  [ -f "$(BUILD)/$$m" ] || { echo "$(BUILD)/$$m is missing: run make first" >&2; exit 1; }; \
 	done
-	install -d "$(bindir)" "$(moduledir)" "$(pythondir)" "$(man1dir)" "$(man5dir)" "$(exampledir)"
+	install -d "$(bindir)" "$(moduledir)" "$(pythondir)" "$(man1dir)" "$(man5dir)" "$(exampledir)" \
+	  "$(benchdir)"
 	install -m 755 $(addprefix $(BUILD)/,$(PROGRAMS)) "$(bindir)"
 	install -m 644 $(addprefix $(BUILD)/,$(MODULES)) "$(moduledir)"
 	install -m 644 "$(BUILD)/python/$(PYTHON_MODULE)" "$(pythondir)"
 	install -m 644 $(MAN1) "$(man1dir)"
 	install -m 644 $(MAN5) "$(man5dir)"
 	install -m 644 $(EXAMPLES) "$(exampledir)"
+	install -m 644 $(BENCH_EXAMPLES) "$(benchdir)"
 
 # Removes exactly the files that install copies, and the suite's own folders once they are empty
 # (Python's folders stay: they are Python's).
@@ -120,8 +126,9 @@ uninstall:
 	  "$(pythondir)/$(PYTHON_MODULE)" \
 	  $(addprefix "$(man1dir)"/,$(notdir $(MAN1))) \
 	  $(addprefix "$(man5dir)"/,$(notdir $(MAN5))) \
-	  $(addprefix "$(exampledir)"/,$(notdir $(EXAMPLES)))
-	@for d in "$(exampledir)" "$(suitedir)" "$(moduledir)"; do \
+	  $(addprefix "$(exampledir)"/,$(notdir $(EXAMPLES))) \
+	  $(addprefix "$(benchdir)"/,$(notdir $(BENCH_EXAMPLES)))
+	@for d in "$(benchdir)" "$(exampledir)" "$(suitedir)" "$(moduledir)"; do \
 	  if [ -d "$$d" ]; then rmdir --ignore-fail-on-non-empty "$$d"; fi; \
 	done
 

@@ -35,12 +35,13 @@ run_make() {
     env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -C "$src" BUILD="$build" "$@"
 }
 
-# The examples that belong to the tree: git's files there, else the folder less generated files.
+# The examples that belong to the tree, as paths inside examples/ (the benchmark set in bench/):
+# git's files there, else the folder less generated files.
 expected_examples() {
     if git -C "$src" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
-        git -C "$src" ls-files --cached --others --exclude-standard -- examples | xargs -rn1 basename
+        git -C "$src" ls-files --cached --others --exclude-standard -- examples | sed 's|^examples/||'
     else
-        (cd "$src/examples" && ls -1 korvex.int *.mac *.red *.py)
+        (cd "$src/examples" && ls -1 korvex.int *.mac *.red *.py bench/*.red)
     fi | sort
 }
 
@@ -162,7 +163,7 @@ check_layout() {
     done
 
     local installed expected
-    installed=$(ls -1 "$root/share/korvex/examples" 2> /dev/null | sort)
+    installed=$(cd "$root/share/korvex/examples" 2> /dev/null && find . ! -type d | sed 's|^\./||' | sort)
     expected=$(expected_examples)
     [ -n "$expected" ] && [ "$installed" = "$expected" ] ||
         fail "$layout: examples installed: [$installed], expected [$expected]"

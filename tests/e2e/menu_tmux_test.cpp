@@ -51,7 +51,7 @@ TEST(MenuTerminal, StatusScreenSeriesMacroAndQuit) {
     t.Literal("stone.mac");
     t.Keys({"Enter"});
     ASSERT_TRUE(t.WaitFor("stone.mac")) << t.Screen();
-    t.Keys({"Down", "Enter"});
+    t.Keys({"s", "Enter"});  // the first file from "s" on: the list starts with the folders
     ASSERT_TRUE(t.WaitFor("Warrior  2 : stone.mac")) << t.Screen();
     EXPECT_TRUE(std::filesystem::exists(dir.File("stone.red")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("stone.rec")));

@@ -7,9 +7,8 @@ from conftest import EXAMPLES, QUILLA
 
 
 def test_tune_step_prints_each_candidate_and_the_best():
-    bench = EXAMPLES / "bench" if (EXAMPLES / "bench").is_dir() else EXAMPLES
     done = subprocess.run(
-        [sys.executable, EXAMPLES / "tune_step.py", EXAMPLES / "pebble.red", bench,
+        [sys.executable, EXAMPLES / "tune_step.py", EXAMPLES / "pebble.red", EXAMPLES / "bench",
          "--candidates", "3", "--rounds", "5", "--quilla", QUILLA],
         capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
