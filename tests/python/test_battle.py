@@ -8,8 +8,9 @@ from conftest import command_line_results
 FLAGS = {"rounds": "-r", "core_size": "-s", "cycles": "-c", "max_tasks": "-p",
          "position": "-F", "seed": "--seed", "threads": "-j"}
 
-# (warrior A, warrior B, options): random and fixed placement, a small core, a position that
-# wraps round the core, a seed beyond 63 bits, a budget that makes every battle a tie.
+# (warrior A, warrior B, options; 40 rounds unless given): random and fixed placement, a small
+# core, a position that wraps round the core, a seed beyond 63 bits, a budget that makes every
+# battle a tie.
 PAIRS = [
     ("pebble", "lookout", dict(seed=7)),
     ("imp", "sweeper", dict(seed=3, position=4000)),
@@ -17,6 +18,9 @@ PAIRS = [
     ("leech", "ring", dict(seed=12345678901234567890, position=9001)),
     ("stitch", "tripwire", dict(seed=0, cycles=0)),
     ("fence", "sprout", dict(seed=99, max_tasks=1, threads=3)),
+    # Runs that one thread does (on the calling thread).
+    ("sweeper", "drip", dict(seed=5, rounds=1)),
+    ("keeper", "leech", dict(seed=6, threads=1, position=30)),
 ]
 
 
@@ -29,13 +33,14 @@ def cli_args(options):
 
 @pytest.mark.parametrize("a, b, options", PAIRS)
 def test_battle_equals_command_line(example, a, b, options):
-    options = dict(rounds=40, **options)
+    options = {"rounds": 40, **options}
+    rounds = options["rounds"]
     result = korvex.battle(korvex.assemble(example(a)), korvex.assemble(example(b)), **options)
     assert (result.wins_a, result.wins_b, result.ties) == command_line_results(
         *cli_args(options), example(a), example(b))
     assert result.seed == options["seed"]
-    assert result.score_a == pytest.approx((3 * result.wins_a + result.ties) * 100 / 40)
-    assert result.score_b == pytest.approx((3 * result.wins_b + result.ties) * 100 / 40)
+    assert result.score_a == pytest.approx((3 * result.wins_a + result.ties) * 100 / rounds)
+    assert result.score_b == pytest.approx((3 * result.wins_b + result.ties) * 100 / rounds)
 
 
 def test_threads_do_not_change_the_tally(example):

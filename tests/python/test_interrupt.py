@@ -9,7 +9,8 @@ import pytest
 import korvex
 
 
-def test_sigint_stops_a_long_battle_and_raises_keyboard_interrupt(example):
+@pytest.mark.parametrize("threads", [2, 1])  # on battle threads, and on the calling thread
+def test_sigint_stops_a_long_battle_and_raises_keyboard_interrupt(example, threads):
     imp = korvex.assemble(example("imp"))  # imp against imp: every battle runs its full budget
     sent = []
 
@@ -22,7 +23,7 @@ def test_sigint_stops_a_long_battle_and_raises_keyboard_interrupt(example):
     helper.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            korvex.battle(imp, imp, rounds=10**9, threads=2)
+            korvex.battle(imp, imp, rounds=10**9, threads=threads)
         stopped = time.monotonic()
     finally:
         helper.join()
