@@ -518,7 +518,10 @@ PYBIND11_MODULE(korvex, m) {
     m.attr("AssemblyError") = assemblyError;
 
     py::class_<Warrior>(m, "Warrior", "An assembled warrior.")
-        .def_readwrite("name", &Warrior::name, "The file's name without folder and .red.")
+        .def_property(
+            "name", [](const Warrior& w) { return Text(w.name); },
+            [](Warrior& w, const std::string& name) { w.name = name; },
+            "The file's name without folder and .red (\"warrior\" for a text); may be set.")
         .def_readonly("start", &Warrior::start, "Index of the first instruction to run.")
         .def_property_readonly("instructions", &Instructions,
                                "(opcode, a_mode, a_value, b_mode, b_value) per instruction.")
@@ -544,8 +547,8 @@ PYBIND11_MODULE(korvex, m) {
 
     py::class_<PairResult>(m, "PairResult", "One pair of bench() or tournament(), from the "
                                             "first warrior's side.")
-        .def_readonly("warrior", &PairResult::warrior)
-        .def_readonly("opponent", &PairResult::opponent)
+        .def_property_readonly("warrior", [](const PairResult& r) { return Text(r.warrior); })
+        .def_property_readonly("opponent", [](const PairResult& r) { return Text(r.opponent); })
         .def_readonly("wins", &PairResult::wins)
         .def_readonly("losses", &PairResult::losses)
         .def_readonly("ties", &PairResult::ties)
