@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // `asm` is a C++ keyword, so the assembler's folder asm/ has the namespace `assembler`.
 namespace assembler {
@@ -26,18 +27,32 @@ struct SourceLineParts {
     std::string bText;
     char aMode = '$';
     char bMode = '$';
+    // 1-based columns in the line: where the label and the opcode start, and where each operand
+    // starts (its mode character, when it has one). 0 for a field the line does not hold,
+    // including an operand filled in for a missing one.
+    int16_t labelColumn = 0;
+    int16_t opcodeColumn = 0;
+    int16_t aColumn = 0;
+    int16_t bColumn = 0;
 };
 extern SourceLineParts ParsedLine;
 
 // The source file that ReadSourceLine opens.
 extern std::string SourceName;
+// The 1-based number of the line ReadSourceLine returned last in this reading of the source; 0
+// before the first.
+extern int SourceLineNumber;
 
-// The next line of SourceName, at most 255 characters, CR LF or LF removed; a line shorter than 4
-// characters gets 6 blanks appended. The empty text means end of file, after which the file is
-// closed and the next call reads it again from the start. A file that cannot be opened or read
-// ends the program with a run-time error.
+// Read the source from this text instead of the file SourceName (which still names it, e.g. for
+// OutputName); nullptr: back to reading the file. The text must outlive the assemblies that read
+// it. Setting it closes a source left open.
+void SetSourceText(const std::string* text);
+// The next line of SourceName (or of the source text), at most 255 characters, CR LF or LF
+// removed; a line shorter than 4 characters gets 6 blanks appended. The empty text means end of
+// file, after which the file is closed and the next call reads it again from the start. A file
+// that cannot be opened or read ends the program with a run-time error.
 std::string ReadSourceLine();
-// Closes the source file if a stopped pass left it open.
+// Closes the source file (or ends the reading of the text) if a stopped pass left it open.
 void CloseSourceFile();
 
 // The characters of `line` from the 1-based `position` up to the first one in `stopSet` or ";";
@@ -66,12 +81,55 @@ extern int16_t InstructionCounter;  // the current statement slot, counted from 
 extern bool AssemblyOk;             // false from the first error on
 extern bool ListingEnabled;         // set by the caller: write the listing
 
+// Why the last assembly failed (valid after AssemblyOk is false; cleared by the next assembly).
+struct AssemblyFailure {
+    int line = 0;        // 1-based line of the source file or text; 0 when it is not a line's fault
+    int column = 0;      // 1-based column in that line of the offending field; 0 when not known
+    std::string reason;  // the listing's words, without "<== ", e.g. "bad expression"
+    bool defineIsLabel = false;  // a define names an instruction label of the source
+};
+const AssemblyFailure& LastFailure();
+// The one way an assembly fails: lists `message` (the report as the listing shows it, e.g.
+// "  <== bad opcode"), sets AssemblyOk false and, when it is the assembly's first failure, keeps
+// the line, the column and the words after "<== " for LastFailure. The caller ends the listing's
+// line where the report does.
+void FailAssembly(std::string_view message, int line, int column, bool defineIsLabel = false);
+// Forgets the last failure (an assembly starts).
+void ClearFailure();
+
 // The 1-based entry number whose name equals `name` exactly, searching from the last; 0: none.
 int FindLabel(std::string_view name);
 // Enters a label; false (and AssemblyOk false, a listing message) when it exists already or the
-// table is full.
-bool AddLabel(std::string_view name, int16_t value, std::string_view text, bool isEqu);
+// table is full. line and column: where the name stands in the source, for LastFailure; 0 for a
+// name that does not come from a source line.
+bool AddLabel(std::string_view name, int16_t value, std::string_view text, bool isEqu, int line = 0,
+              int column = 0);
 void FirstPass();
+
+// --- Defines ---
+
+// One -D NAME=VALUE. `value` is operand text, as it would stand after EQU.
+struct Define {
+    std::string name;
+    std::string value;
+};
+// The defines of the following assemblies: an EQU of that name in the source gets `value` as its
+// text instead of its own; a name the source has no EQU of is entered as if "NAME EQU value"
+// stood as the source's first line (without changing the line numbers of the source's lines). A
+// define whose name is an instruction label of the source fails the assembly with
+// AssemblyFailure::defineIsLabel set. Empty vector: none (today's behaviour, byte for byte).
+// Names compare as the label table compares them: case kept, the first 15 characters; of two
+// defines of one name the later counts; one without a name is left out. `value` is read as the
+// operand of an EQU line is, so "2 * 3" gives the text "2", as in the source.
+void SetDefines(std::vector<Define> defines);
+// The EQU text a define gives the name, nullptr when no define names it.
+const std::string* DefineText(std::string_view name);
+// The first pass has seen an EQU of `name` in the source. ForgetSourceEqus: a first pass starts.
+void NoteSourceEqu(std::string_view name);
+void ForgetSourceEqus();
+// Enters the defines the source has no EQU of, in the order given, as the first EQUs of the
+// second pass; false (the assembly failed) when the table is full.
+bool EnterDefines();
 
 // --- Second pass and operand encoding ---
 
@@ -80,7 +138,8 @@ extern int16_t AValue;
 extern int16_t BValue;
 extern int32_t RecordCount;  // instruction lines written to the output file
 
-// Starts an assembly of SourceName: empties the label table, creates the output file.
+// Starts an assembly of SourceName: empties the label table and the last failure, creates the
+// output file.
 void BeginAssembly();
 void SecondPass();
 // Replaces label and EQU names in `text` until nothing changes. False when the text would grow
@@ -88,8 +147,9 @@ void SecondPass();
 // text is then left as far as it got.
 bool SubstituteLabels(std::string& text);
 // The value of an operand text as a 16-bit signed number; on a bad expression, 0 with AssemblyOk
-// false and the report in the listing.
-int16_t EvaluateOperand(const std::string& text);
+// false and the report in the listing. column: where the text starts in the current source line,
+// to place the failure (0: not known).
+int16_t EvaluateOperand(const std::string& text, int column = 0);
 // '$' 0, '#' 1, '@' 2, '<' 3.
 uint8_t ModeCode(char mode);
 // Rounds to the nearest integer, halves to even.

@@ -14,10 +14,16 @@ namespace assembler {
 
 SourceLineParts ParsedLine;
 std::string SourceName;
+int SourceLineNumber = 0;
 
 namespace {
 
-std::FILE* sourceFile = nullptr;  // open while a pass reads the source
+// Where ReadSourceLine reads: the file SourceName, or sourceText when it is set. The file is open,
+// or the text being read, from a pass's first line to its end.
+std::FILE* sourceFile = nullptr;
+const std::string* sourceText = nullptr;
+bool textOpen = false;
+size_t textAt = 0;  // the next character of sourceText
 
 constexpr std::string_view LetterStopSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view OperandStartSet =
@@ -44,19 +50,46 @@ char TakeMode(const std::string& line, int16_t& position) {
     return '$';
 }
 
+void OpenSource() {
+    SourceLineNumber = 0;
+    if (sourceText != nullptr) {
+        textOpen = true;
+        textAt = 0;
+        return;
+    }
+    sourceFile = std::fopen(SourceName.c_str(), "rb");
+    if (sourceFile == nullptr) SourceFailure(errno, "cannot open");
+}
+
+bool SourceOpen() {
+    return sourceText != nullptr ? textOpen : sourceFile != nullptr;
+}
+
+// The next byte of the source as an unsigned char, or EOF at its end.
+int NextSourceChar() {
+    if (sourceText != nullptr)
+        return textAt < sourceText->size() ? static_cast<unsigned char>((*sourceText)[textAt++])
+                                           : EOF;
+    int c = std::getc(sourceFile);
+    if (c == EOF && std::ferror(sourceFile)) SourceFailure(errno, "cannot read");
+    return c;
+}
+
 }  // namespace
 
+void SetSourceText(const std::string* text) {
+    CloseSourceFile();
+    sourceText = text;
+}
+
 std::string ReadSourceLine() {
-    if (sourceFile == nullptr) {
-        sourceFile = std::fopen(SourceName.c_str(), "rb");
-        if (sourceFile == nullptr) SourceFailure(errno, "cannot open");
-    }
-    int c = std::getc(sourceFile);
+    if (!SourceOpen()) OpenSource();
+    int c = NextSourceChar();
     if (c == EOF) {
-        if (std::ferror(sourceFile)) SourceFailure(errno, "cannot read");
         CloseSourceFile();
         return "";
     }
+    ++SourceLineNumber;
     std::string line;
     bool cut = false;
     while (c != EOF && c != '\n') {
@@ -64,9 +97,8 @@ std::string ReadSourceLine() {
             line.push_back(static_cast<char>(c));
         else
             cut = true;
-        c = std::getc(sourceFile);
+        c = NextSourceChar();
     }
-    if (c == EOF && std::ferror(sourceFile)) SourceFailure(errno, "cannot read");
     // One character past the limit is kept so that a CR ending a 255-character line is seen.
     if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > static_cast<size_t>(MaxLineLength)) line.resize(MaxLineLength);
@@ -77,6 +109,7 @@ std::string ReadSourceLine() {
 void CloseSourceFile() {
     if (sourceFile != nullptr) std::fclose(sourceFile);
     sourceFile = nullptr;
+    textOpen = false;
 }
 
 std::string ScanUntil(const std::string& line, int16_t& position, std::string_view stopSet) {
@@ -98,29 +131,42 @@ void ParseSourceLine(const std::string& sourceLine) {
     ParsedLine = SourceLineParts{};
     int16_t position = 1;
 
+    // A field's column, or 0 when it is empty.
+    auto columnOf = [](const std::string& field, int16_t start) -> int16_t {
+        return field.empty() ? 0 : start;
+    };
+
     ScanUntil(line, position, LetterStopSet);
+    int16_t start = position;
     std::string candidate = ScanUntil(line, position, " :");
     std::string upperCandidate = platform::UpperStr(candidate);
     if (OpcodeIndex(upperCandidate) >= 0 || upperCandidate == "END") {
         position = 1;
     } else {
         ParsedLine.label = candidate;
+        ParsedLine.labelColumn = columnOf(candidate, start);
     }
 
     ScanUntil(line, position, LetterStopSet);
+    start = position;
     ParsedLine.opcode = ScanUntil(line, position, " ");
+    ParsedLine.opcodeColumn = columnOf(ParsedLine.opcode, start);
 
     if (!ParsedLine.opcode.empty()) {
         ScanUntil(line, position, OperandStartSet);
+        start = position;
         ParsedLine.aMode = TakeMode(line, position);
         size_t stop = line.find_first_of(",;", position - 1);
         std::string_view separator = (stop != std::string::npos && line[stop] == ',') ? "," : " ";
         ParsedLine.aText = ScanUntil(line, position, separator);
+        if (ParsedLine.aMode != '$' || !ParsedLine.aText.empty()) ParsedLine.aColumn = start;
         if (CharAt(line, position) != ';') {
             ++position;
             ScanUntil(line, position, OperandStartSet);
+            start = position;
             ParsedLine.bMode = TakeMode(line, position);
             ParsedLine.bText = ScanUntil(line, position, "");
+            if (ParsedLine.bMode != '$' || !ParsedLine.bText.empty()) ParsedLine.bColumn = start;
         }
     }
 
@@ -130,12 +176,15 @@ void ParseSourceLine(const std::string& sourceLine) {
     if (ParsedLine.bText.empty() && ParsedLine.opcode == "DAT") {
         ParsedLine.bText = ParsedLine.aText;
         ParsedLine.bMode = ParsedLine.aMode;
+        ParsedLine.bColumn = ParsedLine.aColumn;
         ParsedLine.aMode = '#';
         ParsedLine.aText = "0";
+        ParsedLine.aColumn = 0;
     }
     if (ParsedLine.bText.empty()) {
         ParsedLine.bMode = '#';
         ParsedLine.bText = "0";
+        ParsedLine.bColumn = 0;
     }
 }
 

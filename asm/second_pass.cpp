@@ -1,4 +1,5 @@
 // The assembler's entry, the second pass and the evaluation of operands.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,15 +18,21 @@ int16_t BValue = 0;
 
 namespace {
 
-void ReportBadExpression(const std::string& working, const std::string& substituted, int caret) {
+// working is " " + the operand text + " ", which starts at `column` of the source line (0: not
+// known). The failure's column is the caret's when no name was replaced, else the text's start.
+void ReportBadExpression(const std::string& working, const std::string& substituted, int caret,
+                         int column) {
+    if (column != 0 && substituted == working) {
+        int last = column + static_cast<int>(working.size()) - 2;  // just after the text
+        column = std::clamp(column + caret - 2, column, last);
+    }
     ListText(working);
-    ListText("  <== bad expression");
+    FailAssembly("  <== bad expression", SourceLineNumber, column);
     ListEndLine();
     ListText(substituted);
     ListEndLine();
     ListRight("^", caret);
     ListEndLine();
-    AssemblyOk = false;
 }
 
 // The 1-based position of the first letter in text, 0 when there is none.
@@ -44,18 +51,23 @@ bool ModeForbidden(const char* forbidden, char mode) {
     return mode != 0 && std::strchr(forbidden, mode) != nullptr;
 }
 
-// Evaluates one operand, lists it after `lead` and checks its mode; false on an error.
-bool EncodeOperand(const std::string& text, char mode, const char* lead, const char* forbidden,
-                   int16_t& value) {
-    value = EvaluateOperand(text);
+// Where an operand's text starts, from the operand's column (see SourceLineParts).
+int TextColumn(int column, char mode) {
+    return column == 0 ? 0 : column + (mode != '$' ? 1 : 0);
+}
+
+// Evaluates one operand, lists it after `lead` and checks its mode; false on an error. column:
+// the operand's, as ParsedLine has it.
+bool EncodeOperand(const std::string& text, char mode, int column, const char* lead,
+                   const char* forbidden, int16_t& value) {
+    value = EvaluateOperand(text, TextColumn(column, mode));
     if (!AssemblyOk) return false;
     ListText(lead);
     ListText(std::string(1, mode));
     ListNumber(value, 5);
     if (!ModeForbidden(forbidden, mode)) return true;
-    ListText("<== bad addressing mode");
+    FailAssembly("<== bad addressing mode", SourceLineNumber, column);
     ListEndLine();
-    AssemblyOk = false;
     return false;
 }
 
@@ -68,19 +80,18 @@ void AssembleInstruction(const std::string& line) {
     ListRight(label, MaxLabelLength + 1);
     if (n < 0) {
         // Only when the source changed after the first pass had checked it.
-        ListText("  <== bad opcode");
+        FailAssembly("  <== bad opcode", SourceLineNumber, ParsedLine.opcodeColumn);
         ListEndLine();
-        AssemblyOk = false;
         return;
     }
     ListRight(redcode::OpcodeNames[n], 5);
     ListText(" ");
 
-    if (!EncodeOperand(ParsedLine.aText, ParsedLine.aMode, "  ", redcode::ForbiddenAModes[n],
-                       AValue))
+    if (!EncodeOperand(ParsedLine.aText, ParsedLine.aMode, ParsedLine.aColumn, "  ",
+                       redcode::ForbiddenAModes[n], AValue))
         return;
-    if (!EncodeOperand(ParsedLine.bText, ParsedLine.bMode, "   ,   ", redcode::ForbiddenBModes[n],
-                       BValue))
+    if (!EncodeOperand(ParsedLine.bText, ParsedLine.bMode, ParsedLine.bColumn, "   ,   ",
+                       redcode::ForbiddenBModes[n], BValue))
         return;
     ListEndLine();
 
@@ -97,6 +108,7 @@ std::string AssembledName(const std::string& sourceName) {
 
 void BeginAssembly() {
     LabelTable.count = 0;
+    ClearFailure();
     CloseSourceFile();
     OutputName = AssembledName(SourceName);
     CreateOutputFile();
@@ -106,19 +118,25 @@ void BeginAssembly() {
 void SecondPass() {
     ListHeading("<==pass2");
     InstructionCounter = 0;
+    // The defines the source does not name come first, as if their EQUs were its first lines.
+    if (!EnterDefines()) return;
     for (std::string line = ReadSourceLine(); !line.empty(); line = ReadSourceLine()) {
         ParseSourceLine(line);
         if (ParsedLine.opcode.empty()) continue;
         ++InstructionCounter;
         if (ParsedLine.opcode == "EQU") {
             --InstructionCounter;
-            if (!AddLabel(ParsedLine.label, 0, ParsedLine.aText, true)) return;
+            const std::string* defined = DefineText(ParsedLine.label);
+            if (!AddLabel(ParsedLine.label, 0, defined != nullptr ? *defined : ParsedLine.aText,
+                          true, SourceLineNumber, ParsedLine.labelColumn))
+                return;
         } else if (ParsedLine.opcode == "END") {
             // Without an operand the warrior starts at its first instruction, as without END.
             if (ParsedLine.aText.empty()) {
                 StartIndex = 1;
             } else {
-                int16_t offset = EvaluateOperand(ParsedLine.aText);
+                int16_t offset = EvaluateOperand(ParsedLine.aText,
+                                                 TextColumn(ParsedLine.aColumn, ParsedLine.aMode));
                 if (!AssemblyOk) return;
                 StartIndex = static_cast<int16_t>(offset + InstructionCounter);
             }
@@ -163,25 +181,25 @@ double RoundHalfEven(double x) {
     return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
 }
 
-int16_t EvaluateOperand(const std::string& text) {
+int16_t EvaluateOperand(const std::string& text, int column) {
     std::string working = " " + text + " ";
     std::string substituted = working;
     bool settled = SubstituteLabels(substituted);
     int letter = FirstLetterPosition(substituted);
     if (!settled || letter != 0) {
         ReportBadExpression(working, substituted,
-                            letter != 0 ? letter : static_cast<int>(substituted.size()));
+                            letter != 0 ? letter : static_cast<int>(substituted.size()), column);
         return 0;
     }
     expr::ExpressionText = substituted + ";";
     double value = 0;
     if (!expr::EvaluateExpression(value)) {
-        ReportBadExpression(working, substituted, expr::ErrorPosition);
+        ReportBadExpression(working, substituted, expr::ErrorPosition, column);
         return 0;
     }
     double rounded = std::isfinite(value) ? RoundHalfEven(value) : 0;
     if (!std::isfinite(value) || rounded < INT32_MIN || rounded > INT32_MAX) {
-        ReportBadExpression(working, substituted, FirstNonBlankPosition(substituted));
+        ReportBadExpression(working, substituted, FirstNonBlankPosition(substituted), column);
         return 0;
     }
     // The low 16 bits of the 32-bit value, as a signed number.

@@ -49,6 +49,7 @@ AssemblyResult Assemble(const std::string& source, bool listing, const std::stri
         result.pauseAt = captured.pauseAt;
     }
     result.ok = assembler::AssemblyOk;
+    result.failure = assembler::LastFailure();
     result.startIndex = assembler::StartIndex;
     result.record = testsupport::ReadFile(dir.File(name + ".rec"));
     return result;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "asm/assembler.h"
 #include "tests/support/run_program.h"
 
 namespace asmtest {
@@ -15,6 +16,7 @@ struct AssemblyResult {
     std::string listing;                 // lines ended by "\n"
     int pauses = 0;                      // calls of the sink's pause after an error
     size_t pauseAt = std::string::npos;  // the listing's length at the last pause
+    assembler::AssemblyFailure failure;  // LastFailure after the assembly
 };
 
 // The assembler's listing kept while this lives: the text, lines ended by "\n", and the pauses

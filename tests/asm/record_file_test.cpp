@@ -113,9 +113,8 @@ ToTextRun AssembleToText(const std::string& sourceName) {
     return run;
 }
 
-// The text is the file, byte for byte, for every example and for sources that fail half-way; and
-// assembling to text touches no file.
-TEST(RecordText, SameBytesAsTheFileAndNoFileWritten) {
+// Every example and a few sources that fail half-way, by name.
+std::vector<std::pair<std::string, std::string>> ComparedSources() {
     std::vector<std::pair<std::string, std::string>> sources = {
         {"bad-mode", "MOV 0, 1\nMOV 0, #1\nDAT #2\n"},
         {"bad-opcode", "MOV 0, 1\nloop NOP\n"},
@@ -127,6 +126,13 @@ TEST(RecordText, SameBytesAsTheFileAndNoFileWritten) {
         sources.emplace_back(entry.path().stem().string(),
                              testsupport::ReadFile(entry.path().string()));
     }
+    return sources;
+}
+
+// The text is the file, byte for byte, for every example and for sources that fail half-way; and
+// assembling to text touches no file.
+TEST(RecordText, SameBytesAsTheFileAndNoFileWritten) {
+    const auto sources = ComparedSources();
     ASSERT_GE(sources.size(), 15u);
     for (const auto& [name, source] : sources) {
         SCOPED_TRACE(name);
@@ -168,6 +174,55 @@ TEST(RecordText, NeedsNoWritableFolder) {
     ToTextRun run = AssembleToText(dir.File("w.red"));
     EXPECT_TRUE(run.ok);
     EXPECT_EQ(run.text, "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n");
+}
+
+// A source read from a text assembles as the same bytes in a file do: the assembled text, the
+// listing, the line count and the failure; no source file is needed, and none is read.
+TEST(SourceText, AssemblesAsTheFileDoes) {
+    auto sources = ComparedSources();
+    sources.emplace_back("second-pass-failure", "x EQU 1\r\nDAT #x\r\n\r\nMOV 0, 1+y\r\n");
+    sources.emplace_back("long-line", "MOV 0, 1 ;" + std::string(300, '-') + "\nMOV 0, #1");
+    for (const auto& [name, source] : sources) {
+        SCOPED_TRACE(name);
+        asmtest::AssemblyResult file = Assemble(source, true);
+
+        testsupport::TempDir dir;
+        testsupport::WriteFile(dir.File(name + ".red"), "MOV 0, 1\n");  // not what is assembled
+        ToTextRun run;
+        assembler::AssemblyFailure failure;
+        std::string listing;
+        {
+            asmtest::ListingCapture captured;
+            assembler::ListingEnabled = true;
+            assembler::SetSourceText(&source);
+            run = AssembleToText(dir.File(name + ".red"));
+            failure = assembler::LastFailure();
+            assembler::SetSourceText(nullptr);
+            assembler::ListingEnabled = false;
+            listing = captured.text;
+        }
+        EXPECT_EQ(run.text, file.record);
+        EXPECT_EQ(listing, file.listing);
+        EXPECT_EQ(run.ok, file.ok);
+        EXPECT_EQ(run.lineCount, file.lineCount);
+        EXPECT_EQ(failure.line, file.failure.line);
+        EXPECT_EQ(failure.column, file.failure.column);
+        EXPECT_EQ(failure.reason, file.failure.reason);
+        EXPECT_EQ(run.outputName, dir.File(name + ".rec"));
+    }
+}
+
+TEST(SourceText, WritesTheFileNamedAfterTheSourceName) {
+    testsupport::TempDir dir;
+    const std::string source = "MOV 0, 1\n";
+    assembler::SetSourceText(&source);
+    int16_t lineCount = 0;
+    assembler::AssembleWarrior(dir.File("absent.red"), lineCount);
+    assembler::SetSourceText(nullptr);
+    EXPECT_TRUE(assembler::AssemblyOk);
+    EXPECT_EQ(testsupport::ReadFile(dir.File("absent.rec")),
+              "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n");
+    EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"absent.rec"});
 }
 
 }  // namespace

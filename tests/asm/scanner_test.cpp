@@ -62,6 +62,30 @@ TEST(ParseSourceLine, CutsLinesIntoSixFields) {
     }
 }
 
+TEST(ParseSourceLine, KnowsTheColumnsOfTheFields) {
+    const struct {
+        const char* line;
+        int label, opcode, a, b;  // 0: no such field in the line
+    } cases[] = {
+        {"loop: MOV 0, 1", 1, 7, 11, 14},
+        {"  mov #0,@1 ; copy", 0, 3, 7, 10},  // an operand starts at its mode character
+        {"\tJMP\t<x", 0, 2, 6, 0},
+        {"12 lbl: jmp $lbl", 4, 9, 14, 0},
+        {"DAT 5", 0, 1, 0, 5},  // the one operand of DAT is its B
+        {"DAT", 0, 1, 0, 0},
+        {"JMP #", 0, 1, 5, 0},
+        {"label", 1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        assembler::ParseSourceLine(c.line);
+        EXPECT_EQ(ParsedLine.labelColumn, c.label);
+        EXPECT_EQ(ParsedLine.opcodeColumn, c.opcode);
+        EXPECT_EQ(ParsedLine.aColumn, c.a);
+        EXPECT_EQ(ParsedLine.bColumn, c.b);
+    }
+}
+
 TEST(ParseSourceLine, LeavesTheCallersLineAlone) {
     std::string line = "\tMOV 0, 1";
     assembler::ParseSourceLine(line);
@@ -89,14 +113,27 @@ TEST(ScanUntil, StopsAtTheStopSetOrSemicolon) {
     EXPECT_EQ(position, 9);
 }
 
+std::vector<std::string> ReadLinesToTheEnd() {
+    std::vector<std::string> lines;
+    for (std::string line = assembler::ReadSourceLine(); !line.empty();
+         line = assembler::ReadSourceLine()) {
+        lines.push_back(line);
+        EXPECT_EQ(assembler::SourceLineNumber, static_cast<int>(lines.size()));
+    }
+    return lines;
+}
+
+// The lines of `bytes` read from a file; read from the same bytes as a text, they must be the
+// same lines.
 std::vector<std::string> ReadAllLines(const std::string& bytes) {
     testsupport::TempDir dir;
     assembler::SourceName = dir.File("lines.red");
     testsupport::WriteFile(assembler::SourceName, bytes);
-    std::vector<std::string> lines;
-    for (std::string line = assembler::ReadSourceLine(); !line.empty();
-         line = assembler::ReadSourceLine())
-        lines.push_back(line);
+    std::vector<std::string> lines = ReadLinesToTheEnd();
+    assembler::SourceName = dir.File("not-there.red");
+    assembler::SetSourceText(&bytes);
+    EXPECT_EQ(ReadLinesToTheEnd(), lines);
+    assembler::SetSourceText(nullptr);
     return lines;
 }
 
@@ -127,6 +164,28 @@ TEST(ReadSourceLine, StartsAgainAfterTheEnd) {
         EXPECT_EQ(assembler::ReadSourceLine(), "two      ");
         EXPECT_EQ(assembler::ReadSourceLine(), "");
     }
+}
+
+TEST(ReadSourceLine, TextStartsAgainAfterTheEndAndAfterBeingSetAgain) {
+    const std::string first = "one\ntwo", second = "three\n";
+    assembler::SetSourceText(&first);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(assembler::ReadSourceLine(), "one      ");
+        EXPECT_EQ(assembler::ReadSourceLine(), "two      ");
+        EXPECT_EQ(assembler::SourceLineNumber, 2);
+        EXPECT_EQ(assembler::ReadSourceLine(), "");
+    }
+    EXPECT_EQ(assembler::ReadSourceLine(), "one      ");  // a pass stopped half-way
+    assembler::SetSourceText(&second);
+    EXPECT_EQ(assembler::ReadSourceLine(), "three");
+    EXPECT_EQ(assembler::SourceLineNumber, 1);
+    assembler::SetSourceText(nullptr);
+    // Back to the file.
+    testsupport::TempDir dir;
+    assembler::SourceName = dir.File("file.red");
+    testsupport::WriteFile(assembler::SourceName, "four\n");
+    EXPECT_EQ(assembler::ReadSourceLine(), "four");
+    assembler::CloseSourceFile();
 }
 
 TEST(ReadSourceLineDeathTest, MissingFileIsARuntimeError) {
