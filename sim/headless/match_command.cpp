@@ -102,12 +102,14 @@ bool ReadWarrior(const std::string& path, WarriorImage& image) {
         std::string recordText;
         assembler::AssembleWarriorToText(path, lineCount, recordText);
         if (!assembler::AssemblyOk) {
-            error = path + ": assembly failed";
+            const assembler::AssemblyFailure& failure = assembler::LastFailure();
+            error = path + (failure.line > 0 ? " line " + std::to_string(failure.line) : "") +
+                    ": " + failure.reason;
         } else {
             read = ReadWarriorText(recordText, assembler::AssembledName(path), image, error);
         }
     }
-    if (!read) Complain(error + "; left out");
+    if (!read) Complain(error + "; the warrior is left out");
     return read;
 }
 
