@@ -74,6 +74,7 @@ struct Options {
     int64_t shard = 0;
     int64_t shards = 0;
     std::vector<std::string> files;
+    std::vector<assembler::Define> defines;  // -D NAME=VALUE, for A or the benchmark's warrior
 };
 
 // Parses a whole decimal number in [low, high]; false for anything else.
@@ -126,6 +127,11 @@ Parse CheckMatchOptions(Options& options, bool seedGiven, bool battleOptions) {
             return Parse::Error;
         }
         return Parse::Match;
+    }
+    if (!options.defines.empty() && options.mode == Mode::Tournament) {
+        UsageError("-D applies to the warrior of --bench or to A of a pair run, not to a "
+                   "tournament");
+        return Parse::Error;
     }
     if (options.self && options.mode != Mode::Tournament) {
         UsageError("--self needs --tournament");
@@ -195,7 +201,7 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
         return true;
     };
     for (;;) {
-        const int c = getopt_long(argc, argv, ":r:s:c:p:F:j:o:hA", longOptions, nullptr);
+        const int c = getopt_long(argc, argv, ":r:s:c:p:F:j:o:D:hA", longOptions, nullptr);
         if (c == -1) break;
         const bool other = c == BenchOption || c == TournamentOption || c == RankOption ||
                            c == SelfOption || c == FormatOption || c == ShardOption || c == 'o';
@@ -215,6 +221,16 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
             case SelfOption:
                 options.self = true;
                 break;
+            case 'D': {
+                const char* equals = std::strchr(optarg, '=');
+                if (equals == nullptr || equals == optarg) {
+                    UsageError(std::string("-D needs NAME=VALUE, not '") + optarg + "'");
+                    return Parse::Error;
+                }
+                options.defines.push_back(
+                    {std::string(optarg, static_cast<size_t>(equals - optarg)), equals + 1});
+                break;
+            }
             case FormatOption: {
                 const std::string format = optarg;
                 if (format == "text") {
@@ -377,6 +393,7 @@ int RunMatch(Options& options) {
     command.output = options.output;
     command.shard = options.shard;
     command.shards = options.sharded ? options.shards : 0;
+    command.defines = options.defines;
     return RunMatchCommand(command);
 }
 
@@ -407,7 +424,7 @@ int RunHeadless(int argc, char** argv) {
     if (!options.seeded) options.seed = DrawSeed();
 
     WarriorImage images[2];
-    const int prepared = PrepareHeadlessWarriors(options.warriors, images);
+    const int prepared = PrepareHeadlessWarriors(options.warriors, images, options.defines);
     if (prepared != 0) return prepared;
 
     MatchSettings settings;

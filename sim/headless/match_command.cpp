@@ -17,6 +17,7 @@
 #include "sim/headless/match_tables.h"
 #include "sim/headless/messages.h"
 #include "sim/headless/progress.h"
+#include "sim/headless/warriors.h"
 
 namespace sim {
 
@@ -91,7 +92,9 @@ std::vector<std::string> DisplayNames(const std::vector<std::string>& paths) {
 
 // One warrior read into memory: a source assembled without a listing, an assembled file read.
 // False after one line naming the file, the line and what is wrong.
-bool ReadWarrior(const std::string& path, WarriorImage& image) {
+// defineLabel: set when the defines named a label (said, but not as a warrior left out).
+bool ReadWarrior(const std::string& path, WarriorImage& image,
+                 const std::vector<assembler::Define>& defines, bool& defineLabel) {
     std::string error;
     bool read = false;
     if (EndsWith(path, ".rec")) {
@@ -100,7 +103,15 @@ bool ReadWarrior(const std::string& path, WarriorImage& image) {
         assembler::ListingEnabled = false;
         int16_t lineCount = 0;
         std::string recordText;
+        assembler::SetDefines(defines);
         assembler::AssembleWarriorToText(path, lineCount, recordText);
+        assembler::SetDefines({});
+        const std::string labelMessage = DefineLabelMessage(path);
+        if (!labelMessage.empty()) {
+            Complain(labelMessage);
+            defineLabel = true;
+            return false;
+        }
         if (!assembler::AssemblyOk) {
             const assembler::AssemblyFailure& failure = assembler::LastFailure();
             error = path + (failure.line > 0 ? " line " + std::to_string(failure.line) : "") +
@@ -247,6 +258,10 @@ int RunMatchCommand(const MatchCommand& command) {
         }
     }
     if (!ExpandNames(command.names, paths)) return BadUsage;
+    if (!command.defines.empty() && !EndsWith(paths[0], ".red")) {
+        Complain(paths[0] + ": -D applies to a source (.red), not to an assembled file");
+        return BadUsage;
+    }
     if (bench && paths.size() < 2) {
         Complain("--bench found no opponent (korvex --help shows the usage)");
         return BadUsage;
@@ -294,7 +309,11 @@ int RunMatchCommand(const MatchCommand& command) {
     bool leftOut = false;
     for (size_t w = 0; w < paths.size(); ++w) {
         if (!needed[w]) continue;
-        usable[w] = ReadWarrior(paths[w], images[w]);
+        bool defineLabel = false;
+        usable[w] = ReadWarrior(paths[w], images[w],
+                                bench && w == 0 ? command.defines : std::vector<assembler::Define>{},
+                                defineLabel);
+        if (defineLabel) return BadUsage;
         leftOut = leftOut || !usable[w];
         if (bench && w == 0 && !usable[0]) return Failed;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "asm/assembler.h"
 #include "sim/match/match.h"
 
 namespace sim {
@@ -20,10 +21,12 @@ struct MatchCommand {
     std::string output;  // empty: standard output
     int64_t shard = 0;   // with shards > 0: only the pairs whose number is shard modulo shards
     int64_t shards = 0;
+    std::vector<assembler::Define> defines;  // -D, for the benchmark's warrior
 };
 
 // Runs the command and returns the exit status: 0; 1 when a warrior was left out, a csv file is
-// bad or the output cannot be written; 2 for a file or folder that cannot be used as named.
+// bad or the output cannot be written; 2 for a file or folder that cannot be used as named, and
+// for a define that names a label of the benchmark's warrior.
 int RunMatchCommand(const MatchCommand& command);
 
 }  // namespace sim

@@ -256,4 +256,59 @@ TEST_F(MatchCommandTest, BadOptionsGetOneLineAndStatus2) {
     EXPECT_EQ(bad.err.rfind("korvex: r.csv line 1: expected the header", 0), 0u) << bad.err;
 }
 
+// A dwarf at 0 and an imp at 7, five cycles: with a step of 4 the dwarf's second bomb lands on the
+// imp's next cell, with the source's 6 it misses.
+TEST_F(MatchCommandTest, DefineTunesTheWarriorsConstant) {
+    WriteFile(dir.File("dwarf.red"),
+              "step    EQU 6\n"
+              "loop    ADD #step, bomb\n"
+              "        MOV bomb, @bomb\n"
+              "        JMP loop\n"
+              "bomb    DAT #0, #0\n");
+    WriteFile(dir.File("open.red"),  // no EQU of its own: the define enters the name
+              "loop    ADD #gap, bomb\n"
+              "        MOV bomb, @bomb\n"
+              "        JMP loop\n"
+              "bomb    DAT #0, #0\n");
+    WriteFile(dir.File("imp.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("imp.rec"), "16 0 1\r\n255 1 1\r\n");
+    const std::vector<std::string> pair = {"-r", "3", "-F", "7", "-c", "5"};
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), pair.begin(), pair.end());
+        return Korvex(args);
+    };
+    EXPECT_EQ(run({"dwarf.red", "imp.red"}).out, "Results: 0 0 3\n");
+    EXPECT_EQ(run({"-D", "step=4", "dwarf.red", "imp.red"}).out, "Results: 3 0 0\n");
+    EXPECT_EQ(run({"-D", "step=4", "-D", "step=2*3", "dwarf.red", "imp.red"}).out,
+              "Results: 0 0 3\n");  // the later define counts
+    EXPECT_EQ(run({"-D", "gap=4", "open.red", "imp.red"}).out, "Results: 3 0 0\n");
+    const ProgramResult bench =
+        run({"--bench", "--format", "csv", "--seed", "1", "-D", "step=4", "dwarf.red", "imp.red"});
+    EXPECT_EQ(Rows(bench.out),
+              (std::vector<std::string>{"dwarf.red,imp.red,3,0,0,300.0,3,8000,5,800,1"}));
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Bad bad[] = {
+        {{"-D", "loop=4", "dwarf.red", "imp.red"},
+         "korvex: dwarf.red line 2: -D names this label; it may name an EQU, or a name the source "
+         "does not have\n"},
+        {{"--bench", "-D", "bomb=1", "dwarf.red", "imp.red"}, "korvex: dwarf.red line 5: -D names"},
+        {{"-D", "step=4", "imp.rec", "dwarf.red"}, "korvex: imp.rec: -D applies to a source"},
+        {{"--bench", "-D", "step=4", "imp.rec", "dwarf.red"}, "korvex: imp.rec: -D applies"},
+        {{"-D", "step", "dwarf.red", "imp.red"}, "korvex: -D needs NAME=VALUE"},
+        {{"-D", "=4", "dwarf.red", "imp.red"}, "korvex: -D needs NAME=VALUE"},
+        {{"--tournament", "-D", "step=4", "dwarf.red", "imp.red"}, "korvex: -D applies to"},
+    };
+    for (const Bad& b : bad) {
+        const ProgramResult r = run(b.args);
+        EXPECT_EQ(r.exitCode, 2) << b.error;
+        EXPECT_EQ(r.out, "") << b.error;
+        EXPECT_EQ(r.err.rfind(b.error, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 }  // namespace
