@@ -145,8 +145,9 @@ Parse CheckMatchOptions(Options& options, bool seedGiven, bool battleOptions) {
         return Parse::Match;
     }
     if (!options.defines.empty() && options.mode == Mode::Tournament) {
-        UsageError("-D applies to the warrior of --bench or to A of a pair run, not to a "
-                   "tournament");
+        UsageError(
+            "-D applies to the warrior of --bench or to A of a pair run, not to a "
+            "tournament");
         return Parse::Error;
     }
     if (options.self && options.mode != Mode::Tournament) {
@@ -222,8 +223,8 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
         const bool other = c == BenchOption || c == TournamentOption || c == RankOption ||
                            c == SelfOption || c == FormatOption || c == ShardOption || c == 'o';
         otherOptions = otherOptions || other;
-        battleOptions = battleOptions || (c != 'A' && c != 'h' && c != HelpOption &&
-                                          c != VersionOption && !other);
+        battleOptions = battleOptions ||
+                        (c != 'A' && c != 'h' && c != HelpOption && c != VersionOption && !other);
         switch (c) {
             case BenchOption:
                 if (!setMode(Mode::Bench)) return Parse::Error;
@@ -359,9 +360,10 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
         return CheckMatchOptions(options, seedGiven, battleOptions);
     }
     if (options.self || options.formatGiven || options.outputGiven || options.sharded) {
-        UsageError(std::string(options.self ? "--self" : options.formatGiven ? "--format"
-                                                     : options.outputGiven  ? "-o"
-                                                                            : "--shard") +
+        UsageError(std::string(options.self          ? "--self"
+                               : options.formatGiven ? "--format"
+                               : options.outputGiven ? "-o"
+                                                     : "--shard") +
                    " needs --bench or --tournament");
         return Parse::Error;
     }
@@ -461,8 +463,8 @@ int RunHeadless(int argc, char** argv) {
         progress.Update(done, total);
         return true;
     };
-    const MatchEnd end = RunMatches(settings, {&images[0], &images[1]}, {{0, 1}}, tallies, tick,
-                                    &note);
+    const MatchEnd end =
+        RunMatches(settings, {&images[0], &images[1]}, {{0, 1}}, tallies, tick, &note);
     if (end == MatchEnd::NoThread) {
         Complain(note);
         return BadWarrior;

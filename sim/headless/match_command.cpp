@@ -65,8 +65,9 @@ bool ExpandNames(const std::vector<std::string>& names, std::vector<std::string>
             continue;
         }
         if (!IsWarriorName(name)) {
-            Complain(name + ": a warrior must be a source (.red), an assembled file (.rec) or a "
-                            "folder of them");
+            Complain(name +
+                     ": a warrior must be a source (.red), an assembled file (.rec) or a "
+                     "folder of them");
             return false;
         }
         if (!CheckReadable(name)) return false;
@@ -267,8 +268,9 @@ int RunMatchCommand(const MatchCommand& command) {
         return BadUsage;
     }
     if (!bench && paths.size() < (command.self ? 1u : 2u)) {
-        Complain(std::string("--tournament needs ") + (command.self ? "a warrior" : "two warriors") +
-                 ", found " + std::to_string(paths.size()) + " (korvex --help shows the usage)");
+        Complain(std::string("--tournament needs ") +
+                 (command.self ? "a warrior" : "two warriors") + ", found " +
+                 std::to_string(paths.size()) + " (korvex --help shows the usage)");
         return BadUsage;
     }
     const std::vector<std::string> names = DisplayNames(paths);
@@ -296,8 +298,9 @@ int RunMatchCommand(const MatchCommand& command) {
     }
     std::vector<MatchPair> chosen;
     for (size_t p = 0; p < allPairs.size(); ++p)
-        if (command.shards == 0 || static_cast<int64_t>(p % static_cast<uint64_t>(command.shards)) ==
-                                       command.shard % command.shards)
+        if (command.shards == 0 ||
+            static_cast<int64_t>(p % static_cast<uint64_t>(command.shards)) ==
+                command.shard % command.shards)
             chosen.push_back(allPairs[p]);
 
     // Only the warriors of the chosen pairs are read, each once, in command-line order.
@@ -310,9 +313,9 @@ int RunMatchCommand(const MatchCommand& command) {
     for (size_t w = 0; w < paths.size(); ++w) {
         if (!needed[w]) continue;
         bool defineLabel = false;
-        usable[w] = ReadWarrior(paths[w], images[w],
-                                bench && w == 0 ? command.defines : std::vector<assembler::Define>{},
-                                defineLabel);
+        usable[w] = ReadWarrior(
+            paths[w], images[w],
+            bench && w == 0 ? command.defines : std::vector<assembler::Define>{}, defineLabel);
         if (defineLabel) return BadUsage;
         leftOut = leftOut || !usable[w];
         if (bench && w == 0 && !usable[0]) return Failed;
@@ -348,9 +351,9 @@ int RunMatchCommand(const MatchCommand& command) {
     const RunSettings run{s.coreSize, s.cycleBudget, s.maxTasks, s.rounds, s.seed, s.fixedPosition};
     std::vector<PairRecord> records;
     for (size_t p = 0; p < pairs.size(); ++p)
-        records.push_back({names[pairs[p].a], names[pairs[p].b], tallies[p].wins1,
-                           tallies[p].wins2, tallies[p].ties, s.rounds, s.coreSize, s.cycleBudget,
-                           s.maxTasks, s.seed});
+        records.push_back({names[pairs[p].a], names[pairs[p].b], tallies[p].wins1, tallies[p].wins2,
+                           tallies[p].ties, s.rounds, s.coreSize, s.cycleBudget, s.maxTasks,
+                           s.seed});
     if (!output.Write(Formatted(command, records, run, names[0]))) return Failed;
     return leftOut ? Failed : 0;
 }

@@ -14,7 +14,9 @@ namespace sim {
 
 namespace {
 
-std::string Number(int64_t n) { return std::to_string(n); }
+std::string Number(int64_t n) {
+    return std::to_string(n);
+}
 
 // The mean of the scores of pairs: with the same number of battles in each, 100 × the sum of
 // (3 × wins + ties) over battles × pairs, one division, so that means equal as fractions are
@@ -266,9 +268,8 @@ std::vector<Standing> Ranking(const std::vector<PairRecord>& records) {
         return x.warrior < y.warrior;
     });
     for (size_t i = 0; i < ranking.size(); ++i)
-        ranking[i].rank = i > 0 && ranking[i].mean == ranking[i - 1].mean
-                              ? ranking[i - 1].rank
-                              : static_cast<int>(i + 1);
+        ranking[i].rank = i > 0 && ranking[i].mean == ranking[i - 1].mean ? ranking[i - 1].rank
+                                                                          : static_cast<int>(i + 1);
     return ranking;
 }
 
@@ -282,7 +283,8 @@ std::string RankingText(const std::vector<PairRecord>& records, const std::strin
     return settingsLine + "\n" + table.Text();
 }
 
-const char* const CsvHeader = "warrior,opponent,wins,losses,ties,score,battles,core,cycles,tasks,seed";
+const char* const CsvHeader =
+    "warrior,opponent,wins,losses,ties,score,battles,core,cycles,tasks,seed";
 
 std::string CsvText(const std::vector<PairRecord>& records) {
     std::string text = std::string(CsvHeader) + "\n";
@@ -301,8 +303,7 @@ std::string JsonText(const std::vector<PairRecord>& records, const RunSettings& 
     std::string text = "{\n  \"mode\": " + JsonString(mode) +
                        ",\n  \"core\": " + std::to_string(s.core) +
                        ",\n  \"cycles\": " + std::to_string(s.cycles) +
-                       ",\n  \"tasks\": " + std::to_string(s.tasks) +
-                       ",\n  \"position\": " +
+                       ",\n  \"tasks\": " + std::to_string(s.tasks) + ",\n  \"position\": " +
                        (s.fixedPosition >= 0 ? Number(s.fixedPosition) : std::string("null")) +
                        ",\n  \"battles\": " + Number(s.battles) +
                        ",\n  \"seed\": " + std::to_string(s.seed) + ",\n  \"pairs\": [";
@@ -314,8 +315,8 @@ std::string JsonText(const std::vector<PairRecord>& records, const RunSettings& 
                 ", \"score\": " + ScoreText(PairScore(r.wins, r.ties, r.battles)) +
                 ", \"battles\": " + Number(r.battles) + ", \"core\": " + std::to_string(r.core) +
                 ", \"cycles\": " + std::to_string(r.cycles) +
-                ", \"tasks\": " + std::to_string(r.tasks) + ", \"seed\": " + std::to_string(r.seed) +
-                "}";
+                ", \"tasks\": " + std::to_string(r.tasks) +
+                ", \"seed\": " + std::to_string(r.seed) + "}";
     }
     return text + (records.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
@@ -352,14 +353,22 @@ bool ReadCsvRecords(const std::string& text, const std::string& fileName,
         r.opponent = fields[1];
         int64_t core = 0, cycles = 0, tasks = 0;
         const char* bad = nullptr;
-        if (!ParseInteger(fields[2], 0, INT64_MAX, r.wins)) bad = "wins";
-        else if (!ParseInteger(fields[3], 0, INT64_MAX, r.losses)) bad = "losses";
-        else if (!ParseInteger(fields[4], 0, INT64_MAX, r.ties)) bad = "ties";
-        else if (!ParseInteger(fields[6], 0, INT64_MAX, r.battles)) bad = "battles";
-        else if (!ParseInteger(fields[7], 1, 10000, core)) bad = "core";
-        else if (!ParseInteger(fields[8], INT32_MIN, INT32_MAX, cycles)) bad = "cycles";
-        else if (!ParseInteger(fields[9], 0, INT32_MAX, tasks)) bad = "tasks";
-        else if (!ParseUnsigned(fields[10], r.seed)) bad = "seed";
+        if (!ParseInteger(fields[2], 0, INT64_MAX, r.wins))
+            bad = "wins";
+        else if (!ParseInteger(fields[3], 0, INT64_MAX, r.losses))
+            bad = "losses";
+        else if (!ParseInteger(fields[4], 0, INT64_MAX, r.ties))
+            bad = "ties";
+        else if (!ParseInteger(fields[6], 0, INT64_MAX, r.battles))
+            bad = "battles";
+        else if (!ParseInteger(fields[7], 1, 10000, core))
+            bad = "core";
+        else if (!ParseInteger(fields[8], INT32_MIN, INT32_MAX, cycles))
+            bad = "cycles";
+        else if (!ParseInteger(fields[9], 0, INT32_MAX, tasks))
+            bad = "tasks";
+        else if (!ParseUnsigned(fields[10], r.seed))
+            bad = "seed";
         if (bad != nullptr) {
             error = where + "bad " + bad + " field";
             return false;

@@ -55,8 +55,8 @@ std::string BenchText(const std::string& warrior, const std::vector<PairRecord>&
 
 // A warrior's place in a ranking: the mean of its pairs' scores, its wins, losses and ties over
 // them all. Equal means share a rank and are ordered by name (means that are equal as fractions are
-// equal here: with the same battles in every pair, a mean is one division of whole numbers). A pair of a warrior against itself
-// counts once, from A's side.
+// equal here: with the same battles in every pair, a mean is one division of whole numbers). A pair
+// of a warrior against itself counts once, from A's side.
 struct Standing {
     int rank = 0;
     std::string warrior;

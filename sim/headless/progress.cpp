@@ -26,9 +26,10 @@ void Progress::Update(int64_t done, int64_t total) {
         // The time left from the pace so far; the battles are taken pair after pair.
         const double elapsed = std::chrono::duration<double>(now - start).count();
         const int64_t left =
-            done > 0 ? static_cast<int64_t>(elapsed * static_cast<double>(total - done) /
-                                            static_cast<double>(done) + 0.5)
-                     : -1;
+            done > 0
+                ? static_cast<int64_t>(
+                      elapsed * static_cast<double>(total - done) / static_cast<double>(done) + 0.5)
+                : -1;
         char eta[32] = "--:--";
         if (left >= 0)
             std::snprintf(eta, sizeof eta, "%" PRId64 ":%02d", left / 60,

@@ -192,13 +192,13 @@ print('ok')
 TEST_F(MatchCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {
     const std::string pebble = Example("pebble.red"), imp = Example("imp.red");
     WriteFile(dir.File("table.csv"), "old\n");
-    ProgramResult r = Korvex({"--bench", "-r", "3", "--seed", "2", "--format", "csv", "-o",
-                              "table.csv", pebble, imp});
+    ProgramResult r = Korvex(
+        {"--bench", "-r", "3", "--seed", "2", "--format", "csv", "-o", "table.csv", pebble, imp});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
     const std::string written = ReadFile(dir.File("table.csv"));
-    EXPECT_EQ(written, Korvex({"--bench", "-r", "3", "--seed", "2", "--format", "csv", pebble,
-                               imp}).out);
+    EXPECT_EQ(written,
+              Korvex({"--bench", "-r", "3", "--seed", "2", "--format", "csv", pebble, imp}).out);
     // A folder that does not exist, and a warrior of the run itself: refused before any battle.
     r = Korvex({"--bench", "-o", "missing/t.csv", pebble, imp});
     EXPECT_EQ(r.exitCode, 2);

@@ -58,9 +58,9 @@ TEST(MatchTables, BenchmarkBestFirstThenTheMeanOfExactScores) {
 
 TEST(MatchTables, RankingByMeanThenNameWhateverTheOrderOfTheRecords) {
     // a: 300, 100; b: 0, 100; c: 100, 100, 150; d: 150, itself once 150, 300; e: 0.
-    std::vector<PairRecord> records = {
-        Record("a", "b", 100, 0, 0), Record("a", "c", 0, 0, 100), Record("b", "c", 0, 0, 100),
-        Record("c", "d", 50, 50, 0), Record("d", "d", 50, 50, 0), Record("e", "d", 0, 100, 0)};
+    std::vector<PairRecord> records = {Record("a", "b", 100, 0, 0), Record("a", "c", 0, 0, 100),
+                                       Record("b", "c", 0, 0, 100), Record("c", "d", 50, 50, 0),
+                                       Record("d", "d", 50, 50, 0), Record("e", "d", 0, 100, 0)};
     const std::string expected =
         "SETTINGS\n"
         "rank  warrior  score  wins  losses  ties\n"
@@ -81,8 +81,9 @@ TEST(MatchTables, MeansEqualAsFractionsShareARank) {
     // x scores 700/3, 200/3 and 100/3, y 600/3, 400/3 and 0: both 1000/9, though the sums of the
     // scores as numbers differ in the last bit.
     const std::vector<PairRecord> records = {
-        Record("x", "p1", 2, 0, 1, 3), Record("x", "p2", 0, 1, 2, 3), Record("x", "p3", 0, 2, 1, 3),
-        Record("y", "q1", 2, 1, 0, 3), Record("y", "q2", 1, 1, 1, 3), Record("y", "q3", 0, 3, 0, 3)};
+        Record("x", "p1", 2, 0, 1, 3), Record("x", "p2", 0, 1, 2, 3),
+        Record("x", "p3", 0, 2, 1, 3), Record("y", "q1", 2, 1, 0, 3),
+        Record("y", "q2", 1, 1, 1, 3), Record("y", "q3", 0, 3, 0, 3)};
     const std::vector<sim::Standing> ranking = sim::Ranking(records);
     const auto place = [&](const char* name) {
         return std::find_if(ranking.begin(), ranking.end(),
@@ -119,7 +120,8 @@ TEST(MatchTables, CsvReadBackAndItsErrors) {
     };
     const Bad bad[] = {
         {"warrior,opponent\n", "x.csv line 1: expected the header"},
-        {header + "a,b,1,2,3,4.0,10,8000,80000,800\n", "x.csv line 2: expected 11 fields, found 10"},
+        {header + "a,b,1,2,3,4.0,10,8000,80000,800\n",
+         "x.csv line 2: expected 11 fields, found 10"},
         {header + "a,b,x,2,3,4.0,10,8000,80000,800,1\n", "x.csv line 2: bad wins field"},
         {header + "\"a,b,1,2,3,4.0,10,8000,80000,800,1\n", "x.csv line 2: a quoted name"},
         {header + "a,b,8,2,3,4.0,10,8000,80000,800,1\n", "x.csv line 2: more wins"},
