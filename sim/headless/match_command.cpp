@@ -12,6 +12,7 @@
 
 #include "asm/assembler.h"
 #include "platform/replace_file.h"
+#include "platform/runtime_error.h"
 #include "sim/execute.h"
 #include "sim/headless/command_files.h"
 #include "sim/headless/match_tables.h"
@@ -141,6 +142,7 @@ void ReportUnknownCommand(int w) {
     }
     Complain(name + ": Unknown command this is probably a bug");
     std::fflush(stderr);
+    platform::RunExitCleanups();  // the -o file's temporary file
     _exit(Failed);
 }
 

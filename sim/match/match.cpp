@@ -98,6 +98,7 @@ void* BattleThread(void* argument) {
         std::fflush(stdout);
         std::fprintf(stderr, "Runtime error %d: not enough memory for a battle\n",
                      platform::HeapOverflow);
+        platform::RunExitCleanups();
         _exit(platform::HeapOverflow);
     }
     // A fixed position past the core size wraps round as a load address does.

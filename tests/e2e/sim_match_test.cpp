@@ -207,6 +207,12 @@ TEST_F(MatchCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {
     r = Korvex({"--bench", "-o", "w.red", "w.red", imp});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(ReadFile(dir.File("w.red")), "MOV 0, 1\n");
+    // A warrior that reaches an instruction number above 10 ends the whole run, naming it, and leaves no file.
+    WriteFile(dir.File("eleven.rec"), "176 0 0\n255 1 1\n");
+    r = Korvex({"--bench", "-r", "50", "-j", "3", "-o", "new.csv", imp, "eleven.rec", imp});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "korvex: eleven.rec: Unknown command this is probably a bug\n");
+    std::filesystem::remove(dir.File("eleven.rec"));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path))
         names.push_back(entry.path().filename().string());
