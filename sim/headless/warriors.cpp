@@ -21,7 +21,15 @@ bool Assemble(const std::string& source, std::string& recordText) {
 
 }  // namespace
 
-int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images)[2]) {
+std::string DefineLabelMessage(const std::string& source) {
+    const assembler::AssemblyFailure& failure = assembler::LastFailure();
+    if (assembler::AssemblyOk || !failure.defineIsLabel) return "";
+    return source + " line " + std::to_string(failure.line) +
+           ": -D names this label; it may name an EQU, or a name the source does not have";
+}
+
+int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images)[2],
+                            const std::vector<assembler::Define>& defines) {
     for (const std::string& name : names) {
         if (!EndsWith(name, ".red") && !EndsWith(name, ".rec")) {
             Complain(name + ": a warrior must be a source (.red) or an assembled file (.rec)");
@@ -29,11 +37,33 @@ int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images
         }
         if (!CheckReadable(name)) return 2;
     }
+    if (!defines.empty() && !EndsWith(names[0], ".red")) {
+        Complain(names[0] + ": -D applies to a source (.red), not to an assembled file");
+        return 2;
+    }
     // Both sources are assembled before either warrior is read, so that an assembly error is
     // reported before a bad assembled file.
     std::string recordText[2];
-    for (int w = 0; w < 2; ++w)
-        if (EndsWith(names[w], ".red") && !Assemble(names[w], recordText[w])) return 1;
+    for (int w = 0; w < 2; ++w) {
+        if (!EndsWith(names[w], ".red")) continue;
+        if (w == 0 && !defines.empty()) {
+            // A define naming a label is a mistake on the command line, not in the source: it
+            // is said without the listing.
+            assembler::SetDefines(defines);
+            assembler::ListingEnabled = false;
+            int16_t lineCount = 0;
+            assembler::AssembleWarriorToText(names[0], lineCount, recordText[0]);
+            const std::string message = DefineLabelMessage(names[0]);
+            if (!message.empty()) {
+                assembler::SetDefines({});
+                Complain(message);
+                return 2;
+            }
+        }
+        const bool assembled = Assemble(names[w], recordText[w]);
+        assembler::SetDefines({});
+        if (!assembled) return 1;
+    }
     for (int w = 0; w < 2; ++w) {
         std::string error;
         const bool read = EndsWith(names[w], ".rec")

@@ -2,13 +2,22 @@
 // The two warriors of a headless run, read into memory before any battle: sources are assembled
 // in memory, assembled files (.rec) read as they stand. Nothing is written anywhere.
 #include <string>
+#include <vector>
 
+#include "asm/assembler.h"
 #include "sim/loader.h"
 
 namespace sim {
 
-// Fills both images. Returns 0, or the exit status after a message: 2 for a file that cannot be
-// read or has neither extension, 1 for an assembly error (with its listing) or a bad .rec file.
-int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images)[2]);
+// Fills both images, the first assembled with `defines` (-D). Returns 0, or the exit status after
+// a message: 2 for a file that cannot be read or has neither extension, for defines given to an
+// assembled file and for a define that names a label; 1 for an assembly error (with its listing)
+// or a bad .rec file.
+int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images)[2],
+                            const std::vector<assembler::Define>& defines = {});
+
+// The message for a define that names an instruction label, after a failed assembly of `source`
+// with defines; empty when that is not why it failed.
+std::string DefineLabelMessage(const std::string& source);
 
 }  // namespace sim

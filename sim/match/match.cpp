@@ -32,7 +32,10 @@ thread_local int64_t runningPair = -1;
 struct Run {
     Run(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
         const std::vector<MatchPair>& pairs, int64_t total)
-        : settings(settings), warriors(warriors), pairs(pairs), total(total),
+        : settings(settings),
+          warriors(warriors),
+          pairs(pairs),
+          total(total),
           wins1(new std::atomic<int64_t>[pairs.size()]),
           wins2(new std::atomic<int64_t>[pairs.size()]),
           ties(new std::atomic<int64_t>[pairs.size()]) {
@@ -95,6 +98,7 @@ void* BattleThread(void* argument) {
         std::fflush(stdout);
         std::fprintf(stderr, "Runtime error %d: not enough memory for a battle\n",
                      platform::HeapOverflow);
+        platform::RunExitCleanups();
         _exit(platform::HeapOverflow);
     }
     // A fixed position past the core size wraps round as a load address does.
@@ -142,7 +146,8 @@ void* BattleThread(void* argument) {
 constexpr size_t ThreadStackBytes = 256 * 1024;
 
 // Why the arguments cannot be run; empty when they can.
-std::string Unusable(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
+std::string Unusable(const MatchSettings& settings,
+                     const std::vector<const WarriorImage*>& warriors,
                      const std::vector<MatchPair>& pairs) {
     if (settings.coreSize < CoreSizeMin || settings.coreSize > CoreSizeMax)
         return "core size " + std::to_string(settings.coreSize) + " is outside 1 .. 10000";
@@ -170,7 +175,9 @@ int ProcessorCount() {
     return online > 0 ? static_cast<int>(online) : 1;
 }
 
-int64_t RunningPairIndex() { return runningPair; }
+int64_t RunningPairIndex() {
+    return runningPair;
+}
 
 double PairScore(int64_t wins, int64_t ties, int64_t battles) {
     if (battles == 0) return 0.0;
@@ -216,7 +223,8 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     }
     pthread_attr_destroy(&attributes);
     if (threads.empty()) {
-        if (error != nullptr) *error = std::string("cannot start a thread: ") + std::strerror(failure);
+        if (error != nullptr)
+            *error = std::string("cannot start a thread: ") + std::strerror(failure);
         return MatchEnd::NoThread;
     }
     if (failure != 0 && error != nullptr) {

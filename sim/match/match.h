@@ -19,10 +19,19 @@ struct MatchSettings {
     int64_t fixedPosition = -1;  // -1: random placement; else B at this position (wrapping), A at 0
     int64_t rounds = 1;          // battles per pair
     uint64_t seed = 0;
-    int threads = 0;             // 0: one per processor
+    int threads = 0;  // 0: one per processor
 };
-struct MatchPair { size_t a; size_t b; };  // indices into the warriors given; a is warrior 1
-struct PairTally { int64_t wins1 = 0; int64_t wins2 = 0; int64_t ties = 0; };
+// Indices into the warriors given; a is warrior 1.
+struct MatchPair {
+    size_t a;
+    size_t b;
+};
+// A pair's battles won by warrior 1, won by warrior 2, and tied.
+struct PairTally {
+    int64_t wins1 = 0;
+    int64_t wins2 = 0;
+    int64_t ties = 0;
+};
 enum class MatchEnd { Done, Stopped, NoThread };
 
 // Called on the calling thread about every 50 ms while battles run, with battles done and the

@@ -1,0 +1,363 @@
+#include "sim/headless/match_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "asm/assembler.h"
+#include "platform/replace_file.h"
+#include "platform/runtime_error.h"
+#include "sim/execute.h"
+#include "sim/headless/command_files.h"
+#include "sim/headless/match_tables.h"
+#include "sim/headless/messages.h"
+#include "sim/headless/progress.h"
+#include "sim/headless/warriors.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int BadUsage = 2;
+constexpr int Failed = 1;
+
+bool IsWarriorName(const std::string& name) {
+    return EndsWith(name, ".red") || EndsWith(name, ".rec");
+}
+
+bool IsFolder(const std::string& name) {
+    struct stat info {};
+    return stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Every .red and .rec directly in the folder (files, or links to files), sorted by name.
+bool ListFolder(const std::string& folder, std::vector<std::string>& paths) {
+    std::error_code error;
+    std::vector<std::string> names;
+    std::filesystem::directory_iterator it(folder, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (IsWarriorName(name) && it->is_regular_file(typeError)) names.push_back(name);
+    }
+    if (error) {
+        Complain("cannot read the folder " + folder + ": " + error.message());
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    for (const std::string& name : names)
+        paths.push_back(prefix + name);
+    return true;
+}
+
+// Files as they stand and folders expanded; false after a message for a name that is neither a
+// readable warrior file nor a folder.
+bool ExpandNames(const std::vector<std::string>& names, std::vector<std::string>& paths) {
+    for (const std::string& name : names) {
+        if (IsFolder(name)) {
+            if (!ListFolder(name, paths)) return false;
+            continue;
+        }
+        if (!IsWarriorName(name)) {
+            Complain(name +
+                     ": a warrior must be a source (.red), an assembled file (.rec) or a "
+                     "folder of them");
+            return false;
+        }
+        if (!CheckReadable(name)) return false;
+        paths.push_back(name);
+    }
+    return true;
+}
+
+// The file name alone, or the path as given where two warriors share a file name.
+std::vector<std::string> DisplayNames(const std::vector<std::string>& paths) {
+    const auto base = [](const std::string& path) {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    };
+    std::map<std::string, int> uses;
+    for (const std::string& path : paths)
+        ++uses[base(path)];
+    std::vector<std::string> names;
+    for (const std::string& path : paths)
+        names.push_back(uses[base(path)] > 1 ? path : base(path));
+    return names;
+}
+
+// One warrior read into memory: a source assembled without a listing, an assembled file read.
+// False after one line naming the file, the line and what is wrong.
+// defineLabel: set when the defines named a label (said, but not as a warrior left out).
+bool ReadWarrior(const std::string& path, WarriorImage& image,
+                 const std::vector<assembler::Define>& defines, bool& defineLabel) {
+    std::string error;
+    bool read = false;
+    if (EndsWith(path, ".rec")) {
+        read = ReadWarriorFile(path, image, error);
+    } else {
+        assembler::ListingEnabled = false;
+        int16_t lineCount = 0;
+        std::string recordText;
+        assembler::SetDefines(defines);
+        assembler::AssembleWarriorToText(path, lineCount, recordText);
+        assembler::SetDefines({});
+        const std::string labelMessage = DefineLabelMessage(path);
+        if (!labelMessage.empty()) {
+            Complain(labelMessage);
+            defineLabel = true;
+            return false;
+        }
+        if (!assembler::AssemblyOk) {
+            const assembler::AssemblyFailure& failure = assembler::LastFailure();
+            error = path + (failure.line > 0 ? " line " + std::to_string(failure.line) : "") +
+                    ": " + failure.reason;
+        } else {
+            read = ReadWarriorText(recordText, assembler::AssembledName(path), image, error);
+        }
+    }
+    if (!read) Complain(error + "; the warrior is left out");
+    return read;
+}
+
+// The paths and pairs of the running match, for the report of an unknown command.
+struct Running {
+    const std::vector<std::string>* paths = nullptr;
+    const std::vector<MatchPair>* pairs = nullptr;
+} running;
+
+void ReportUnknownCommand(int w) {
+    std::fflush(stdout);
+    const int64_t p = RunningPairIndex();
+    std::string name = "a warrior";
+    if (p >= 0 && running.pairs != nullptr) {
+        const MatchPair& pair = (*running.pairs)[static_cast<size_t>(p)];
+        name = (*running.paths)[w == 0 ? pair.a : pair.b];
+    }
+    Complain(name + ": Unknown command this is probably a bug");
+    std::fflush(stderr);
+    platform::RunExitCleanups();  // the -o file's temporary file
+    _exit(Failed);
+}
+
+// Where the output goes: standard output, or a replacement of the -o file opened before the run
+// (so that a bad name fails before any battle) and renamed into place once it is complete.
+struct Output {
+    std::string path;
+    platform::Replacement replacement;
+    bool open = false;
+
+    // False after a message when the file cannot be made or is one of the run's own files.
+    bool Begin(const std::string& name, const std::vector<std::string>& inputs) {
+        path = name;
+        if (path.empty()) return true;
+        struct stat target {};
+        if (stat(path.c_str(), &target) == 0) {
+            for (const std::string& input : inputs) {
+                struct stat other {};
+                if (stat(input.c_str(), &other) == 0 && other.st_dev == target.st_dev &&
+                    other.st_ino == target.st_ino) {
+                    Complain("-o " + path + ": that is " + input + ", which this run reads");
+                    return false;
+                }
+            }
+        }
+        int error = 0;
+        if (!platform::BeginReplacement(path, "", replacement, error)) {
+            Complain("cannot create " + path + ": " + std::strerror(error));
+            return false;
+        }
+        open = true;
+        return true;
+    }
+    bool Write(const std::string& text) {
+        if (!open) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                Complain(std::string("cannot write the standard output: ") + std::strerror(errno));
+                return false;
+            }
+            return true;
+        }
+        int error = 0;
+        if (std::fwrite(text.data(), 1, text.size(), replacement.file) != text.size()) {
+            error = errno;
+            AbandonReplacement(replacement);
+        } else if (!platform::CommitReplacement(replacement, error)) {
+            // CommitReplacement leaves the old file as it was.
+        } else {
+            open = false;
+            return true;
+        }
+        open = false;
+        Complain("cannot write " + path + ": " + std::strerror(error));
+        return false;
+    }
+    ~Output() {
+        if (open) platform::AbandonReplacement(replacement);
+    }
+};
+
+std::string Formatted(const MatchCommand& command, const std::vector<PairRecord>& records,
+                      const RunSettings& run, const std::string& warrior) {
+    if (command.format == MatchCommand::Format::Csv) return CsvText(records);
+    if (command.format == MatchCommand::Format::Json)
+        return JsonText(records, run,
+                        command.mode == MatchCommand::Mode::Bench ? "bench" : "tournament");
+    if (command.mode == MatchCommand::Mode::Bench)
+        return BenchText(warrior, records, SettingsLine(run));
+    return RankingText(records, SettingsLine(run));
+}
+
+int RunRank(const MatchCommand& command) {
+    std::vector<PairRecord> records;
+    for (const std::string& name : command.names)
+        if (!CheckReadable(name)) return BadUsage;
+    Output output;
+    if (!output.Begin(command.output, command.names)) return BadUsage;
+    for (const std::string& name : command.names) {
+        std::FILE* file = std::fopen(name.c_str(), "rb");
+        std::string text;
+        char buffer[65536];
+        size_t got = 0;
+        while (file != nullptr && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, got);
+        const bool readError = file == nullptr || std::ferror(file);
+        const int error = errno;
+        if (file != nullptr) std::fclose(file);
+        if (readError) {
+            Complain("cannot read " + name + ": " + std::strerror(error));
+            return Failed;
+        }
+        std::string problem;
+        if (!ReadCsvRecords(text, name, records, problem)) {
+            Complain(problem);
+            return Failed;
+        }
+    }
+    if (records.empty()) {
+        Complain("no results in the files given");
+        return Failed;
+    }
+    return output.Write(RankingText(records, SettingsLine(records, RunSettings{}))) ? 0 : Failed;
+}
+
+}  // namespace
+
+int RunMatchCommand(const MatchCommand& command) {
+    if (command.mode == MatchCommand::Mode::Rank) return RunRank(command);
+    const bool bench = command.mode == MatchCommand::Mode::Bench;
+    std::vector<std::string> paths;
+    if (bench) {
+        if (IsFolder(command.names[0])) {
+            Complain("--bench needs the warrior as a file, not the folder " + command.names[0]);
+            return BadUsage;
+        }
+    }
+    if (!ExpandNames(command.names, paths)) return BadUsage;
+    if (!command.defines.empty() && !EndsWith(paths[0], ".red")) {
+        Complain(paths[0] + ": -D applies to a source (.red), not to an assembled file");
+        return BadUsage;
+    }
+    if (bench && paths.size() < 2) {
+        Complain("--bench found no opponent (korvex --help shows the usage)");
+        return BadUsage;
+    }
+    if (!bench && paths.size() < (command.self ? 1u : 2u)) {
+        Complain(std::string("--tournament needs ") +
+                 (command.self ? "a warrior" : "two warriors") + ", found " +
+                 std::to_string(paths.size()) + " (korvex --help shows the usage)");
+        return BadUsage;
+    }
+    const std::vector<std::string> names = DisplayNames(paths);
+    if (!bench) {
+        for (size_t i = 0; i < paths.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (paths[i] == paths[j]) {
+                    Complain("--tournament names " + paths[i] + " twice");
+                    return BadUsage;
+                }
+    }
+    Output output;
+    if (!output.Begin(command.output, paths)) return BadUsage;
+
+    // Every pair in its fixed order, numbered from 0: a benchmark's warrior against each
+    // opponent; a tournament's (i, j) with i < j (i <= j with --self), by i, then j.
+    std::vector<MatchPair> allPairs;
+    if (bench) {
+        for (size_t j = 1; j < paths.size(); ++j)
+            allPairs.push_back({0, j});
+    } else {
+        for (size_t i = 0; i < paths.size(); ++i)
+            for (size_t j = command.self ? i : i + 1; j < paths.size(); ++j)
+                allPairs.push_back({i, j});
+    }
+    std::vector<MatchPair> chosen;
+    for (size_t p = 0; p < allPairs.size(); ++p)
+        if (command.shards == 0 ||
+            static_cast<int64_t>(p % static_cast<uint64_t>(command.shards)) ==
+                command.shard % command.shards)
+            chosen.push_back(allPairs[p]);
+
+    // Only the warriors of the chosen pairs are read, each once, in command-line order.
+    std::vector<bool> needed(paths.size(), false);
+    for (const MatchPair& pair : chosen)
+        needed[pair.a] = needed[pair.b] = true;
+    std::vector<WarriorImage> images(paths.size());
+    std::vector<bool> usable(paths.size(), false);
+    bool leftOut = false;
+    for (size_t w = 0; w < paths.size(); ++w) {
+        if (!needed[w]) continue;
+        bool defineLabel = false;
+        usable[w] = ReadWarrior(
+            paths[w], images[w],
+            bench && w == 0 ? command.defines : std::vector<assembler::Define>{}, defineLabel);
+        if (defineLabel) return BadUsage;
+        leftOut = leftOut || !usable[w];
+        if (bench && w == 0 && !usable[0]) return Failed;
+    }
+    std::vector<MatchPair> pairs;
+    for (const MatchPair& pair : chosen)
+        if (usable[pair.a] && usable[pair.b]) pairs.push_back(pair);
+    std::vector<const WarriorImage*> warriors;
+    for (const WarriorImage& image : images)
+        warriors.push_back(&image);
+
+    running = {&paths, &pairs};
+    SetUnknownCommandReport(ReportUnknownCommand);
+    std::vector<PairTally> tallies;
+    std::string note;
+    bool noted = false;
+    Progress progress(command.settings.rounds);
+    const auto tick = [&](int64_t done, int64_t total) {
+        if (!noted && !note.empty()) Complain(note);
+        noted = true;
+        progress.Update(done, total);
+        return true;
+    };
+    const MatchEnd end = RunMatches(command.settings, warriors, pairs, tallies, tick, &note);
+    progress.Finish();
+    if (end == MatchEnd::NoThread) {
+        Complain(note);
+        return Failed;
+    }
+    if (!noted && !note.empty()) Complain(note);
+
+    const MatchSettings& s = command.settings;
+    const RunSettings run{s.coreSize, s.cycleBudget, s.maxTasks, s.rounds, s.seed, s.fixedPosition};
+    std::vector<PairRecord> records;
+    for (size_t p = 0; p < pairs.size(); ++p)
+        records.push_back({names[pairs[p].a], names[pairs[p].b], tallies[p].wins1, tallies[p].wins2,
+                           tallies[p].ties, s.rounds, s.coreSize, s.cycleBudget, s.maxTasks,
+                           s.seed});
+    if (!output.Write(Formatted(command, records, run, names[0]))) return Failed;
+    return leftOut ? Failed : 0;
+}
+
+}  // namespace sim

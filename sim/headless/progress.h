@@ -1,0 +1,26 @@
+#pragma once
+// The progress bar of a headless run on standard error, for runs that take long enough to wonder
+// about, when standard error is a terminal. Nothing is drawn in the first 0.7 seconds.
+#include <chrono>
+#include <cstdint>
+
+namespace sim {
+
+struct Progress {
+    // rounds 0: a pair run's bar (battles done of all); else battles of many pairs of `rounds`
+    // battles each, with the pairs done and the time left.
+    explicit Progress(int64_t rounds = 0);
+    void Update(int64_t done, int64_t total);
+    // Clears the bar's line, if one was drawn.
+    void Finish();
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    int64_t rounds;
+    bool enabled;
+    Clock::time_point start = Clock::now();
+    Clock::time_point lastDraw{};
+    bool drawn = false;
+};
+
+}  // namespace sim

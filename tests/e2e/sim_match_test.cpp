@@ -1,0 +1,320 @@
+// Benchmarks, tournaments and rankings through korvex's command line: folders, warriors left out,
+// the seed's independence of the threads and the mode, csv and json read back by other programs,
+// output files, shards merged, and -D.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testsupport::ProgramPath;
+using testsupport::ProgramResult;
+using testsupport::ReadFile;
+using testsupport::RunProgram;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+std::string Example(const char* name) {
+    return std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
+}
+
+// The rows of csv output after the header, as lines.
+std::vector<std::string> Rows(const std::string& csv) {
+    std::vector<std::string> rows;
+    size_t start = csv.find('\n') + 1;
+    while (start < csv.size()) {
+        const size_t end = csv.find('\n', start);
+        rows.push_back(csv.substr(start, end - start));
+        start = end + 1;
+    }
+    return rows;
+}
+
+struct MatchCommandTest : testing::Test {
+    TempDir dir;
+    ProgramResult Korvex(const std::vector<std::string>& args) {
+        return RunProgram(ProgramPath("KORVEX_BIN"), args, dir.path);
+    }
+    // Runs a program found on PATH, feeding it `input`.
+    ProgramResult Tool(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& input = "") {
+        return RunProgram(program, args, dir.path, input);
+    }
+};
+
+TEST_F(MatchCommandTest, FolderGivesItsWarriorsInNameOrderAndNothingElse) {
+    std::filesystem::create_directories(dir.File("f/sub.red"));
+    std::filesystem::create_directories(dir.File("g"));
+    WriteFile(dir.File("f/b.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("f/a.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("f/c.rec"), "16 0 1\r\n255 1 1\r\n");
+    WriteFile(dir.File("f/notes.txt"), "not a warrior\n");
+    WriteFile(dir.File("f/sub.red/x.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("g/a.red"), "MOV 0, 1\n");  // the same file name as f/a.red
+    const ProgramResult r =
+        Korvex({"--tournament", "-r", "2", "--seed", "1", "--format", "csv", "f/", "g"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string settings = ",2,8000,80000,800,1";
+    EXPECT_EQ(Rows(r.out), (std::vector<std::string>{
+                               "f/a.red,b.red,0,2,0,0.0" + settings,
+                               "f/a.red,c.rec,0,2,0,0.0" + settings,
+                               "f/a.red,g/a.red,0,2,0,0.0" + settings,
+                               "b.red,c.rec,0,0,2,100.0" + settings,
+                               "b.red,g/a.red,0,0,2,100.0" + settings,
+                               "c.rec,g/a.red,0,0,2,100.0" + settings,
+                           }));
+    // An empty folder leaves a benchmark without an opponent.
+    std::filesystem::create_directories(dir.File("empty"));
+    const ProgramResult none = Korvex({"--bench", "f/b.red", "empty"});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.out, "");
+}
+
+TEST_F(MatchCommandTest, UnassemblableWarriorInTheMiddleIsLeftOut) {
+    std::filesystem::create_directories(dir.File("f"));
+    WriteFile(dir.File("f/a.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("f/b.red"), "; broken\nMOVE x, 1\n");
+    WriteFile(dir.File("f/c.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("w.red"), "MOV 0, 1\n");
+    const ProgramResult t = Korvex({"--tournament", "-r", "3", "--seed", "5", "f"});
+    EXPECT_EQ(t.exitCode, 1);
+    EXPECT_EQ(t.err, "korvex: f/b.red line 2: bad opcode; the warrior is left out\n");
+    EXPECT_EQ(t.out,
+              "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 5\n"
+              "rank  warrior  score  wins  losses  ties\n"
+              "   1  a.red    300.0     3       0     0\n"
+              "   2  c.red      0.0     0       3     0\n");
+    const ProgramResult b = Korvex({"--bench", "-r", "3", "--seed", "5", "w.red", "f"});
+    EXPECT_EQ(b.exitCode, 1);
+    EXPECT_EQ(b.err, t.err);
+    EXPECT_EQ(b.out,
+              "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 5\n"
+              "opponent  wins  losses  ties  score\n"
+              "c.red        3       0     0  300.0\n"
+              "a.red        0       0     3  100.0\n"
+              "w.red: mean score 200.0 over 2 opponents\n");
+    // Without its warrior a benchmark has nothing to run.
+    const ProgramResult broken = Korvex({"--bench", "f/b.red", "f/a.red"});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_EQ(broken.out, "");
+}
+
+// A pair's tally for a seed is that of the plain pair run, in a benchmark and in a tournament, on
+// any number of threads; a drawn seed is printed and repeats the run.
+TEST_F(MatchCommandTest, PairScoresTheSameInEveryModeAndOnAnyThreads) {
+    const std::string pebble = Example("pebble.red"), lookout = Example("lookout.red"),
+                      sweeper = Example("sweeper.red");
+    const std::string tail = ",60,8000,80000,800,42";
+    const auto row = [&](const char* a, const char* b, const std::string& results) {
+        int w1 = 0, w2 = 0, t = 0;
+        EXPECT_EQ(std::sscanf(results.c_str(), "Results: %d %d %d", &w1, &w2, &t), 3) << results;
+        char score[16];
+        std::snprintf(score, sizeof score, "%.1f", (3.0 * w1 + t) * 100 / 60);
+        return std::string(a) + "," + b + "," + std::to_string(w1) + "," + std::to_string(w2) +
+               "," + std::to_string(t) + "," + score + tail;
+    };
+    const ProgramResult pl = Korvex({"-r", "60", "--seed", "42", pebble, lookout});
+    const ProgramResult ps = Korvex({"-r", "60", "--seed", "42", pebble, sweeper});
+    const ProgramResult ls = Korvex({"-r", "60", "--seed", "42", lookout, sweeper});
+    const std::vector<std::string> tournament = {row("pebble.red", "lookout.red", pl.out),
+                                                 row("pebble.red", "sweeper.red", ps.out),
+                                                 row("lookout.red", "sweeper.red", ls.out)};
+    EXPECT_NE(tournament[0], tournament[1]);
+    for (const char* threads : {"1", "2", "5"}) {
+        const ProgramResult t = Korvex({"--tournament", "-r", "60", "--seed", "42", "-j", threads,
+                                        "--format", "csv", pebble, lookout, sweeper});
+        EXPECT_EQ(t.exitCode, 0) << t.err;
+        EXPECT_EQ(Rows(t.out), tournament) << "-j " << threads;
+        const ProgramResult b = Korvex({"--bench", "-r", "60", "--seed", "42", "-j", threads,
+                                        "--format", "csv", pebble, lookout, sweeper});
+        EXPECT_EQ(Rows(b.out), (std::vector<std::string>{tournament[0], tournament[1]}));
+    }
+    // The settings line names a drawn seed, and that seed gives the same table again.
+    const ProgramResult drawn = Korvex({"--tournament", "-r", "20", pebble, lookout, sweeper});
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+    const size_t at = drawn.out.find("seed ");
+    ASSERT_NE(at, std::string::npos) << drawn.out;
+    const std::string seed = drawn.out.substr(at + 5, drawn.out.find('\n') - at - 5);
+    EXPECT_EQ(Korvex({"--tournament", "-r", "20", "--seed", seed, pebble, lookout, sweeper}).out,
+              drawn.out);
+    // 100 battles a pair unless -r says otherwise.
+    EXPECT_NE(Korvex({"--bench", pebble, lookout}).out.find(", 100 battles per pair, "),
+              std::string::npos);
+}
+
+TEST_F(MatchCommandTest, CsvAndJsonAreReadBackByOtherPrograms) {
+    // Names that need quoting in csv and escaping in json.
+    std::filesystem::create_directories(dir.File("f"));
+    WriteFile(dir.File("f/odd, \"quoted\".red"), "MOV 0, 1\n");
+    WriteFile(dir.File("f/tab\tand \\ back.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("f/plain.red"), "MOV 0, 1\n");
+    const std::vector<std::string> run = {"--tournament", "--self", "-r", "4", "--seed", "8", "f"};
+    std::vector<std::string> json = run, csv = run;
+    json.insert(json.end(), {"--format", "json"});
+    csv.insert(csv.end(), {"--format", "csv"});
+    const ProgramResult j = Korvex(json);
+    ASSERT_EQ(j.exitCode, 0) << j.err;
+    const ProgramResult c = Korvex(csv);
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    // Python's own readers give the same records from both.
+    const char* const script = R"(
+import csv, json, sys
+data = json.load(open(sys.argv[1]))
+rows = list(csv.DictReader(open(sys.argv[2], newline='')))
+assert (data['core'], data['cycles'], data['tasks'], data['battles'], data['seed']) == \
+    (8000, 80000, 800, 4, 8), data
+assert data['mode'] == 'tournament' and data['position'] is None
+assert len(data['pairs']) == 6 == len(rows), (len(data['pairs']), len(rows))
+for record, row in zip(data['pairs'], rows):
+    assert set(record) == set(row), (record, row)
+    for key in record:
+        assert str(record[key]) == row[key], (key, record[key], row[key])
+    assert record['wins'] + record['losses'] + record['ties'] <= record['battles']
+    assert record['score'] == round((3 * record['wins'] + record['ties']) * 100 / 4, 1)
+names = [(p['warrior'], p['opponent']) for p in data['pairs']]
+odd, plain, tab = 'odd, "quoted".red', 'plain.red', 'tab\tand \\ back.red'
+assert names == [(odd, odd), (odd, plain), (odd, tab), (plain, plain), (plain, tab),
+                 (tab, tab)], names
+print('ok')
+)";
+    WriteFile(dir.File("out.json"), j.out);
+    WriteFile(dir.File("out.csv"), c.out);
+    WriteFile(dir.File("check.py"), script);
+    const ProgramResult check = Tool("/usr/bin/python3", {"check.py", "out.json", "out.csv"});
+    EXPECT_EQ(check.exitCode, 0) << check.err << j.out << c.out;
+    EXPECT_EQ(check.out, "ok\n");
+}
+
+TEST_F(MatchCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {
+    const std::string pebble = Example("pebble.red"), imp = Example("imp.red");
+    WriteFile(dir.File("table.csv"), "old\n");
+    ProgramResult r = Korvex(
+        {"--bench", "-r", "3", "--seed", "2", "--format", "csv", "-o", "table.csv", pebble, imp});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const std::string written = ReadFile(dir.File("table.csv"));
+    EXPECT_EQ(written,
+              Korvex({"--bench", "-r", "3", "--seed", "2", "--format", "csv", pebble, imp}).out);
+    // A folder that does not exist, and a warrior of the run itself: refused before any battle.
+    r = Korvex({"--bench", "-o", "missing/t.csv", pebble, imp});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("missing/t.csv"), std::string::npos) << r.err;
+    WriteFile(dir.File("w.red"), "MOV 0, 1\n");
+    r = Korvex({"--bench", "-o", "w.red", "w.red", imp});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(ReadFile(dir.File("w.red")), "MOV 0, 1\n");
+    // A warrior that reaches an instruction number above 10 ends the whole run, naming it, and leaves no file.
+    WriteFile(dir.File("eleven.rec"), "176 0 0\n255 1 1\n");
+    r = Korvex({"--bench", "-r", "50", "-j", "3", "-o", "new.csv", imp, "eleven.rec", imp});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "korvex: eleven.rec: Unknown command this is probably a bug\n");
+    std::filesystem::remove(dir.File("eleven.rec"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"table.csv", "w.red"}));  // no temporary file left
+}
+
+TEST_F(MatchCommandTest, BadOptionsGetOneLineAndStatus2) {
+    WriteFile(dir.File("a.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("r.csv"), "x\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bench", "--tournament", "a.red", "a.red"},
+        {"--bench", "a.red"},
+        {"--bench", ".", "a.red"},
+        {"--tournament", "a.red"},
+        {"--tournament", "a.red", "a.red"},
+        {"--tournament", "a.red", "missing.red"},
+        {"--tournament", "a.red", "a.txt"},
+        {"--self", "a.red", "a.red"},
+        {"--bench", "--self", "a.red", "a.red"},
+        {"--format", "csv", "a.red", "a.red"},
+        {"-o", "x", "a.red", "a.red"},
+        {"--bench", "--format", "xml", "a.red", "a.red"},
+        {"--bench", "--shard", "1/3", "a.red", "a.red"},  // no seed
+        {"--bench", "--shard", "1", "--seed", "1", "a.red", "a.red"},
+        {"--bench", "--shard", "1/0", "--seed", "1", "a.red", "a.red"},
+        {"--bench", "--shard", "0/2", "--seed", "1", "--format", "json", "a.red", "a.red"},
+        {"--rank"},
+        {"--rank", "-r", "5", "r.csv"},
+        {"--rank", "--format", "csv", "r.csv"},
+        {"--rank", "missing.csv"},
+        {"-A", "--bench", "a.red"},
+    };
+    for (const auto& args : cases) {
+        const ProgramResult r = Korvex(args);
+        std::string joined;
+        for (const std::string& arg : args)
+            joined += arg + " ";
+        EXPECT_EQ(r.exitCode, 2) << joined << r.err;
+        EXPECT_EQ(r.out, "") << joined;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined << r.err;
+        EXPECT_EQ(r.err.rfind("korvex: ", 0), 0u) << joined << r.err;
+    }
+    // A bad csv row names its file and line.
+    const ProgramResult bad = Korvex({"--rank", "r.csv"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.err.rfind("korvex: r.csv line 1: expected the header", 0), 0u) << bad.err;
+}
+
+// A dwarf at 0 and an imp at 7, five cycles: with a step of 4 the dwarf's second bomb lands on the
+// imp's next cell, with the source's 6 it misses.
+TEST_F(MatchCommandTest, DefineTunesTheWarriorsConstant) {
+    WriteFile(dir.File("dwarf.red"),
+              "step    EQU 6\n"
+              "loop    ADD #step, bomb\n"
+              "        MOV bomb, @bomb\n"
+              "        JMP loop\n"
+              "bomb    DAT #0, #0\n");
+    WriteFile(dir.File("open.red"),  // no EQU of its own: the define enters the name
+              "loop    ADD #gap, bomb\n"
+              "        MOV bomb, @bomb\n"
+              "        JMP loop\n"
+              "bomb    DAT #0, #0\n");
+    WriteFile(dir.File("imp.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("imp.rec"), "16 0 1\r\n255 1 1\r\n");
+    const std::vector<std::string> pair = {"-r", "3", "-F", "7", "-c", "5"};
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), pair.begin(), pair.end());
+        return Korvex(args);
+    };
+    EXPECT_EQ(run({"dwarf.red", "imp.red"}).out, "Results: 0 0 3\n");
+    EXPECT_EQ(run({"-D", "step=4", "dwarf.red", "imp.red"}).out, "Results: 3 0 0\n");
+    EXPECT_EQ(run({"-D", "step=4", "-D", "step=2*3", "dwarf.red", "imp.red"}).out,
+              "Results: 0 0 3\n");  // the later define counts
+    EXPECT_EQ(run({"-D", "gap=4", "open.red", "imp.red"}).out, "Results: 3 0 0\n");
+    const ProgramResult bench =
+        run({"--bench", "--format", "csv", "--seed", "1", "-D", "step=4", "dwarf.red", "imp.red"});
+    EXPECT_EQ(Rows(bench.out),
+              (std::vector<std::string>{"dwarf.red,imp.red,3,0,0,300.0,3,8000,5,800,1"}));
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Bad bad[] = {
+        {{"-D", "loop=4", "dwarf.red", "imp.red"},
+         "korvex: dwarf.red line 2: -D names this label; it may name an EQU, or a name the source "
+         "does not have\n"},
+        {{"--bench", "-D", "bomb=1", "dwarf.red", "imp.red"}, "korvex: dwarf.red line 5: -D names"},
+        {{"-D", "step=4", "imp.rec", "dwarf.red"}, "korvex: imp.rec: -D applies to a source"},
+        {{"--bench", "-D", "step=4", "imp.rec", "dwarf.red"}, "korvex: imp.rec: -D applies"},
+        {{"-D", "step", "dwarf.red", "imp.red"}, "korvex: -D needs NAME=VALUE"},
+        {{"-D", "=4", "dwarf.red", "imp.red"}, "korvex: -D needs NAME=VALUE"},
+        {{"--tournament", "-D", "step=4", "dwarf.red", "imp.red"}, "korvex: -D applies to"},
+    };
+    for (const Bad& b : bad) {
+        const ProgramResult r = run(b.args);
+        EXPECT_EQ(r.exitCode, 2) << b.error;
+        EXPECT_EQ(r.out, "") << b.error;
+        EXPECT_EQ(r.err.rfind(b.error, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+}  // namespace
