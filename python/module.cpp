@@ -349,56 +349,6 @@ sim::MatchSettings Settings(const BattleOptions& options) {
     return settings;
 }
 
-// A run that one thread can do runs here on the calling thread, with the GIL released and a
-// battle kept from the last such run, since a thread and a fresh battle cost far more than a short
-// battle (the loop of a script that runs one battle per call). Battle n of a pair is seeded and
-// fought exactly as the match runner does it, so the tallies are the same; between battles the
-// GIL is taken back to run the signal handlers, as the runner's tick does. False: interrupted.
-bool RunPairsHere(const sim::MatchSettings& settings,
-                  const std::vector<const sim::WarriorImage*>& images,
-                  const std::vector<sim::MatchPair>& pairs, std::vector<sim::PairTally>& tallies) {
-    thread_local std::unique_ptr<sim::Battle> kept;
-    if (!kept) kept = std::make_unique<sim::Battle>();
-    sim::Battle& battle = *kept;
-    const bool fixed = settings.fixedPosition >= 0;
-    sim::ConfigureBattle(battle, settings.coreSize, settings.maxTasks, settings.cycleBudget,
-                         static_cast<int16_t>(fixed ? 0 : -1),
-                         static_cast<int16_t>(fixed ? settings.fixedPosition % settings.coreSize
-                                                    : -1));
-    tallies.assign(pairs.size(), sim::PairTally{});
-    auto lastCheck = std::chrono::steady_clock::now();
-    for (size_t p = 0; p < pairs.size(); ++p) {
-        for (int64_t n = 0; n < settings.rounds; ++n) {
-            platform::SetRandomSeed(battle.random,
-                                    platform::DeriveSeed(settings.seed, static_cast<uint64_t>(n)));
-            sim::PrepareBattle(battle, *images[pairs[p].a], *images[pairs[p].b]);
-            sim::StartBattle(battle);
-            sim::RunToTheEnd(battle, [] { return false; });
-            switch (sim::ScoreBattle(battle)) {
-                case sim::Outcome::Warrior1:
-                    ++tallies[p].wins1;
-                    break;
-                case sim::Outcome::Warrior2:
-                    ++tallies[p].wins2;
-                    break;
-                case sim::Outcome::Tie:
-                    ++tallies[p].ties;
-                    break;
-                case sim::Outcome::NotScored:
-                case sim::Outcome::NoSurvivor:
-                    break;
-            }
-            const auto now = std::chrono::steady_clock::now();
-            if (now - lastCheck >= std::chrono::milliseconds(20)) {
-                lastCheck = now;
-                py::gil_scoped_acquire acquire;
-                if (PyErr_CheckSignals() != 0) return false;
-            }
-        }
-    }
-    return true;
-}
-
 // Runs the pairs with the GIL released. Every tick takes the GIL back for a moment to run the
 // signal handlers, so that Ctrl+C stops the run: no new battles start, and KeyboardInterrupt (or
 // whatever the handler raised) comes out.
@@ -413,20 +363,6 @@ std::vector<sim::PairTally> RunPairs(const sim::MatchSettings& settings,
     std::string error;
     bool interrupted = false;
     sim::MatchEnd end;
-    // The settings are checked already; a count of battles beyond int64_t is the runner's to refuse.
-    const int64_t rounds = settings.rounds;
-    const int64_t count = static_cast<int64_t>(pairs.size());
-    const bool countable = rounds == 0 || count <= INT64_MAX / rounds;
-    const int64_t threads = settings.threads > 0 ? settings.threads : sim::ProcessorCount();
-    if (countable && (rounds * count <= 1 || threads == 1)) {
-        bool done = false;
-        {
-            py::gil_scoped_release release;
-            done = RunPairsHere(settings, images, pairs, tallies);
-        }
-        if (!done) throw py::error_already_set();
-        return tallies;
-    }
     {
         py::gil_scoped_release release;
         end = sim::RunMatches(

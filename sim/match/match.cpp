@@ -84,15 +84,9 @@ Outcome RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int6
     return ScoreBattle(battle);
 }
 
-// Each thread takes battles one at a time from the shared counter, so that a thread slowed by the
-// rest of the machine takes fewer and none waits at the end for a slow one's fixed share. Its one
-// Battle serves every pair: the settings are the same for all.
-void* BattleThread(void* argument) {
-    Run& run = *static_cast<Run*>(argument);
-    const MatchSettings& settings = run.settings;
-    std::unique_ptr<Battle> battle;
+std::unique_ptr<Battle> NewBattle() {
     try {
-        battle = std::make_unique<Battle>();
+        return std::make_unique<Battle>();
     } catch (const std::bad_alloc&) {
         // Other threads may be mid-battle: say it and end at once, as a run-time error does.
         std::fflush(stdout);
@@ -101,9 +95,18 @@ void* BattleThread(void* argument) {
         platform::RunExitCleanups();
         _exit(platform::HeapOverflow);
     }
+}
+
+// Takes battles one at a time from the shared counter into `battle` until none are left or the
+// run is stopped, so that a thread slowed by the rest of the machine takes fewer and none waits at
+// the end for a slow one's fixed share. One Battle serves every pair: the settings are the same
+// for all. `afterEach` runs after every battle.
+template <class AfterEach>
+void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
+    const MatchSettings& settings = run.settings;
     // A fixed position past the core size wraps round as a load address does.
     const bool fixed = settings.fixedPosition >= 0;
-    ConfigureBattle(*battle, settings.coreSize, settings.maxTasks, settings.cycleBudget,
+    ConfigureBattle(battle, settings.coreSize, settings.maxTasks, settings.cycleBudget,
                     static_cast<int16_t>(fixed ? 0 : -1),
                     static_cast<int16_t>(fixed ? settings.fixedPosition % settings.coreSize : -1));
     const int64_t rounds = settings.rounds;
@@ -118,7 +121,7 @@ void* BattleThread(void* argument) {
             local.pair = pair;
             runningPair = pair;
         }
-        switch (RunOneBattle(*battle, run, run.pairs[static_cast<size_t>(pair)], number % rounds)) {
+        switch (RunOneBattle(battle, run, run.pairs[static_cast<size_t>(pair)], number % rounds)) {
             case Outcome::Warrior1:
                 ++local.wins1;
                 break;
@@ -133,12 +136,42 @@ void* BattleThread(void* argument) {
                 break;
         }
         run.done.fetch_add(1, std::memory_order_relaxed);
+        afterEach();
     }
     local.Flush(run);
     runningPair = -1;
+}
+
+void* BattleThread(void* argument) {
+    Run& run = *static_cast<Run*>(argument);
+    const std::unique_ptr<Battle> battle = NewBattle();
+    TakeBattles(run, *battle, [] {});
     const std::lock_guard<std::mutex> lock(run.mutex);
     if (--run.running == 0) run.finished.notify_all();
     return nullptr;
+}
+
+constexpr auto TickEvery = std::chrono::milliseconds(50);
+
+// A run of one thread runs on the calling thread, in a battle kept from its last such run: a new
+// thread and a fresh battle cost more than a short battle, which counts for a caller that runs one
+// battle per call. The tick runs between battles. True when the tick stopped the run.
+bool RunOnCallingThread(Run& run, const MatchTick& tick) {
+    thread_local std::unique_ptr<Battle> kept;
+    if (!kept) kept = NewBattle();
+    auto lastTick = std::chrono::steady_clock::now();
+    bool stopped = false;
+    TakeBattles(run, *kept, [&] {
+        if (!tick) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastTick < TickEvery) return;
+        lastTick = now;
+        if (!tick(run.done.load(std::memory_order_relaxed), run.total)) {
+            stopped = true;
+            run.stop.store(true, std::memory_order_relaxed);
+        }
+    });
+    return stopped;
 }
 
 // A small stack is enough for a battle thread (the battle itself is on the heap), so that
@@ -164,6 +197,13 @@ std::string Unusable(const MatchSettings& settings,
         return "too many battles: " + std::to_string(pairs.size()) + " pairs of " +
                std::to_string(settings.rounds);
     return "";
+}
+
+// The tallies of a run whose battles have all ended.
+MatchEnd Finish(const Run& run, bool stopped, std::vector<PairTally>& tallies) {
+    for (size_t p = 0; p < run.pairs.size(); ++p)
+        tallies[p] = PairTally{run.wins1[p].load(), run.wins2[p].load(), run.ties[p].load()};
+    return stopped && run.done.load() < run.total ? MatchEnd::Stopped : MatchEnd::Done;
 }
 
 }  // namespace
@@ -201,6 +241,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     if (threadCount <= 0) return MatchEnd::Done;
 
     Run run(settings, warriors, pairs, total);
+    if (threadCount == 1) return Finish(run, RunOnCallingThread(run, tick), tallies);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, ThreadStackBytes);
@@ -235,7 +276,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     {
         std::unique_lock<std::mutex> lock(run.mutex);
         while (run.running > 0) {
-            run.finished.wait_for(lock, std::chrono::milliseconds(50));
+            run.finished.wait_for(lock, TickEvery);
             if (!tick || run.running == 0) continue;
             lock.unlock();
             if (!stopped && !tick(run.done.load(std::memory_order_relaxed), total)) {
@@ -247,9 +288,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     }
     for (pthread_t thread : threads)
         pthread_join(thread, nullptr);
-    for (size_t p = 0; p < pairs.size(); ++p)
-        tallies[p] = PairTally{run.wins1[p].load(), run.wins2[p].load(), run.ties[p].load()};
-    return stopped && run.done.load() < total ? MatchEnd::Stopped : MatchEnd::Done;
+    return Finish(run, stopped, tallies);
 }
 
 }  // namespace sim

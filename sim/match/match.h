@@ -38,7 +38,8 @@ enum class MatchEnd { Done, Stopped, NoThread };
 // total; returning false stops the run (battles under way finish, no new ones start).
 using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 
-// Runs `rounds` battles of every pair on shared threads. Battle n of every pair (n from 0) is
+// Runs `rounds` battles of every pair on shared threads (a run of one thread, from `threads` or
+// from a single battle, on the calling thread, its tick between battles). Battle n of every pair (n from 0) is
 // seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's tally does
 // not depend on the threads, on the other pairs, or on the mode. tallies gets one entry per pair
 // (after Stopped, the battles that were fought). A battle in which both warriors die in the same
