@@ -39,8 +39,8 @@ enum class MatchEnd { Done, Stopped, NoThread };
 using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 
 // Runs `rounds` battles of every pair on shared threads (a run of one thread, from `threads` or
-// from a single battle, on the calling thread, its tick between battles). Battle n of every pair (n from 0) is
-// seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's tally does
+// from a single battle, on the calling thread, its tick between battles). Battle n of every pair
+// (n from 0) is seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's tally does
 // not depend on the threads, on the other pairs, or on the mode. tallies gets one entry per pair
 // (after Stopped, the battles that were fought). A battle in which both warriors die in the same
 // cycle counts nowhere.
