@@ -133,7 +133,7 @@ uninstall:
 	done
 
 format:
-	find expr asm sim tui platform macro steps tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs -r clang-format -i
+	find expr asm sim tui platform macro steps tests bench python -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs -r clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -2,10 +2,9 @@
 // many times (optimisers, evolvers, notebooks). Warriors are assembled in memory, nothing is
 // written to disk, and every battle runs as the command line runs it, so the tallies for a seed
 // are the command line's.
+#include <fcntl.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +19,8 @@
 
 #include "asm/assembler.h"
 #include "asm/redcode.h"
-#include "platform/strings.h"
 #include "platform/random.h"
+#include "platform/strings.h"
 #include "sim/battle.h"
 #include "sim/execute.h"
 #include "sim/loader.h"
@@ -37,8 +36,8 @@ namespace {
 // C++ text for Python: bytes that are not UTF-8 (from a source in another code page) show as
 // \xNN, as control bytes do in the command line's messages.
 py::str Text(std::string_view text) {
-    PyObject* decoded = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()),
-                                             "backslashreplace");
+    PyObject* decoded =
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "backslashreplace");
     if (decoded == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::str>(decoded);
 }
@@ -111,7 +110,8 @@ py::object assemblyError;  // korvex.AssemblyError
 // The warrior of a file: its name without folder and ".red".
 std::string NameOfPath(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".red") == 0) name.resize(name.size() - 4);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".red") == 0)
+        name.resize(name.size() - 4);
     return name;
 }
 
@@ -216,9 +216,10 @@ bool IsPath(const py::handle source, std::string& path) {
         return true;
     }
     if (!py::hasattr(source, "__fspath__")) {
-        throw py::type_error("assemble() needs a source text, or a path (str ending in .red, or "
-                             "os.PathLike), not " +
-                             std::string(py::str(source.get_type().attr("__name__"))));
+        throw py::type_error(
+            "assemble() needs a source text, or a path (str ending in .red, or "
+            "os.PathLike), not " +
+            std::string(py::str(source.get_type().attr("__name__"))));
     }
     path = py::module_::import("os").attr("fsencode")(source).cast<std::string>();
     return true;
@@ -272,7 +273,6 @@ std::string ListingText(const Warrior& warrior) {
     return text;
 }
 
-
 // --- Battles ---
 
 // The tally of one pair as Python sees it, from the first warrior's side.
@@ -315,9 +315,9 @@ sim::MatchSettings Settings(const BattleOptions& options) {
     sim::MatchSettings settings;
     settings.rounds = OptionNumber(options.rounds, "rounds", "-r", 0, INT64_MAX,
                                    "a number of battles of 0 or more");
-    settings.coreSize = static_cast<int32_t>(OptionNumber(options.coreSize, "core_size", "-s",
-                                                          sim::CoreSizeMin, sim::CoreSizeMax,
-                                                          "a core size of 1 .. 10000"));
+    settings.coreSize =
+        static_cast<int32_t>(OptionNumber(options.coreSize, "core_size", "-s", sim::CoreSizeMin,
+                                          sim::CoreSizeMax, "a core size of 1 .. 10000"));
     settings.cycleBudget = static_cast<int32_t>(OptionNumber(
         options.cycles, "cycles", "-c", INT32_MIN, INT32_MAX, "a 32-bit number of cycles"));
     settings.maxTasks = static_cast<int32_t>(OptionNumber(
@@ -328,8 +328,8 @@ sim::MatchSettings Settings(const BattleOptions& options) {
     }
     // 0 is one thread per processor, as without -j.
     if (PyObject_RichCompareBool(options.threads.ptr(), py::int_(0).ptr(), Py_EQ) != 1) {
-        settings.threads = static_cast<int>(OptionNumber(options.threads, "threads", "-j", 1,
-                                                         MaxThreads, "a thread count of 1 .. 4096"));
+        settings.threads = static_cast<int>(OptionNumber(
+            options.threads, "threads", "-j", 1, MaxThreads, "a thread count of 1 .. 4096"));
     }
     if (!options.seed) {
         // Drawn as the command line draws it, and reported in the result so that it can be
@@ -342,8 +342,9 @@ sim::MatchSettings Settings(const BattleOptions& options) {
         settings.seed = PyLong_AsUnsignedLongLong(seed.ptr());
         if (PyErr_Occurred()) {
             PyErr_Clear();
-            throw py::value_error("seed: --seed needs a number of 0 .. 18446744073709551615, not '" +
-                                  std::string(py::str(seed)) + "'");
+            throw py::value_error(
+                "seed: --seed needs a number of 0 .. 18446744073709551615, not '" +
+                std::string(py::str(seed)) + "'");
         }
     }
     return settings;
@@ -394,7 +395,8 @@ Result Battle(const Warrior& a, const Warrior& b, const BattleOptions& options) 
 // pybind11 passes None in a list of warriors as a null pointer.
 void CheckWarriors(const std::vector<const Warrior*>& warriors, const char* argument) {
     for (const Warrior* warrior : warriors)
-        if (warrior == nullptr) throw py::type_error(std::string(argument) + " must hold Warriors, not None");
+        if (warrior == nullptr)
+            throw py::type_error(std::string(argument) + " must hold Warriors, not None");
 }
 
 std::vector<PairResult> PairResults(const sim::MatchSettings& settings,
@@ -476,13 +478,14 @@ PYBIND11_MODULE(korvex, m) {
         .def_readonly("score_b", &Result::scoreB, "(3 x wins_b + ties) x 100 / rounds")
         .def_readonly("seed", &Result::seed, "The seed used (drawn when none was given).")
         .def("__repr__", [](const Result& r) {
-            return "Result(wins_a=" + std::to_string(r.winsA) + ", wins_b=" +
-                   std::to_string(r.winsB) + ", ties=" + std::to_string(r.ties) +
+            return "Result(wins_a=" + std::to_string(r.winsA) +
+                   ", wins_b=" + std::to_string(r.winsB) + ", ties=" + std::to_string(r.ties) +
                    ", seed=" + std::to_string(r.seed) + ")";
         });
 
-    py::class_<PairResult>(m, "PairResult", "One pair of bench() or tournament(), from the "
-                                            "first warrior's side.")
+    py::class_<PairResult>(m, "PairResult",
+                           "One pair of bench() or tournament(), from the "
+                           "first warrior's side.")
         .def_property_readonly("warrior", [](const PairResult& r) { return Text(r.warrior); })
         .def_property_readonly("opponent", [](const PairResult& r) { return Text(r.opponent); })
         .def_readonly("wins", &PairResult::wins)
@@ -509,8 +512,8 @@ PYBIND11_MODULE(korvex, m) {
                                py::arg("max_tasks") = 800, py::arg("position") = py::none(),
                                py::arg("seed") = py::none(), py::arg("threads") = 0);
     };
-    const auto unpack = [](py::int_ rounds, py::int_ coreSize, py::int_ cycles,
-                           py::int_ maxTasks, std::optional<py::int_> position, std::optional<py::int_> seed,
+    const auto unpack = [](py::int_ rounds, py::int_ coreSize, py::int_ cycles, py::int_ maxTasks,
+                           std::optional<py::int_> position, std::optional<py::int_> seed,
                            py::int_ threads) {
         return BattleOptions{rounds, coreSize, cycles, maxTasks, position, seed, threads};
     };
@@ -521,8 +524,8 @@ PYBIND11_MODULE(korvex, m) {
                 [unpack](const Warrior& a, const Warrior& b, py::int_ rounds, py::int_ coreSize,
                          py::int_ cycles, py::int_ maxTasks, std::optional<py::int_> position,
                          std::optional<py::int_> seed, py::int_ threads) {
-                    return Battle(a, b, unpack(rounds, coreSize, cycles, maxTasks, position, seed,
-                                               threads));
+                    return Battle(
+                        a, b, unpack(rounds, coreSize, cycles, maxTasks, position, seed, threads));
                 },
                 py::arg("a"), py::arg("b"), option...,
                 "Battles of a (warrior 1) against b, as korvex -r ROUNDS -s CORE_SIZE -c CYCLES "
@@ -535,11 +538,12 @@ PYBIND11_MODULE(korvex, m) {
             m.def(
                 "bench",
                 [unpack](const Warrior& w, const std::vector<const Warrior*>& opponents,
-                         py::int_ rounds, py::int_ coreSize, py::int_ cycles,
-                         py::int_ maxTasks, std::optional<py::int_> position, std::optional<py::int_> seed,
+                         py::int_ rounds, py::int_ coreSize, py::int_ cycles, py::int_ maxTasks,
+                         std::optional<py::int_> position, std::optional<py::int_> seed,
                          py::int_ threads) {
-                    return Bench(w, opponents, unpack(rounds, coreSize, cycles, maxTasks,
-                                                      position, seed, threads));
+                    return Bench(
+                        w, opponents,
+                        unpack(rounds, coreSize, cycles, maxTasks, position, seed, threads));
                 },
                 py::arg("w"), py::arg("opponents"), option...,
                 "w against each opponent, one PairResult per opponent in the order given; the "
@@ -548,9 +552,10 @@ PYBIND11_MODULE(korvex, m) {
                 "tournament",
                 [unpack](const std::vector<const Warrior*>& warriors, py::int_ rounds,
                          py::int_ coreSize, py::int_ cycles, py::int_ maxTasks,
-                         std::optional<py::int_> position, std::optional<py::int_> seed, py::int_ threads) {
-                    return Tournament(warriors, unpack(rounds, coreSize, cycles, maxTasks,
-                                                       position, seed, threads));
+                         std::optional<py::int_> position, std::optional<py::int_> seed,
+                         py::int_ threads) {
+                    return Tournament(warriors, unpack(rounds, coreSize, cycles, maxTasks, position,
+                                                       seed, threads));
                 },
                 py::arg("warriors"), option...,
                 "Every unordered pair of the warriors once, (i, j) with i < j in the order i, "

@@ -40,14 +40,14 @@ using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 
 // Runs `rounds` battles of every pair on shared threads (a run of one thread, from `threads` or
 // from a single battle, on the calling thread, its tick between battles). Battle n of every pair
-// (n from 0) is seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's tally does
-// not depend on the threads, on the other pairs, or on the mode. tallies gets one entry per pair
-// (after Stopped, the battles that were fought). A battle in which both warriors die in the same
-// cycle counts nowhere.
-// NoThread: no thread could be started, or the arguments cannot be run (a pair's index outside
-// `warriors`, a null image, a core size outside 1 .. 10000, rounds below 0, more battles than an
-// int64_t counts); error says why. When only some of the threads start, the run goes on with them
-// and error holds a note saying how many, set before the first tick.
+// (n from 0) is seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's
+// tally does not depend on the threads, on the other pairs, or on the mode. tallies gets one entry
+// per pair (after Stopped, the battles that were fought). A battle in which both warriors die in
+// the same cycle counts nowhere. NoThread: no thread could be started, or the arguments cannot be
+// run (a pair's index outside `warriors`, a null image, a core size outside 1 .. 10000, rounds
+// below 0, more battles than an int64_t counts); error says why. When only some of the threads
+// start, the run goes on with them and error holds a note saying how many, set before the first
+// tick.
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
                     const MatchTick& tick = {}, std::string* error = nullptr);
