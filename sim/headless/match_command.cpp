@@ -66,6 +66,9 @@ bool ExpandNames(const std::vector<std::string>& names, std::vector<std::string>
             continue;
         }
         if (!IsWarriorName(name)) {
+            struct stat info {};
+            // A name that is not there at all is reported as such, whatever its ending.
+            if (stat(name.c_str(), &info) != 0) return CheckReadable(name);
             Complain(name +
                      ": a warrior must be a source (.red), an assembled file (.rec) or a "
                      "folder of them");

@@ -256,6 +256,9 @@ TEST_F(MatchCommandTest, BadOptionsGetOneLineAndStatus2) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << joined << r.err;
         EXPECT_EQ(r.err.rfind("korvex: ", 0), 0u) << joined << r.err;
     }
+    // A name that is not there is said to be missing, whatever it ends in.
+    const ProgramResult missing = Korvex({"--bench", "a.red", "nothing"});
+    EXPECT_EQ(missing.err, "korvex: cannot read nothing: No such file or directory\n");
     // A bad csv row names its file and line.
     const ProgramResult bad = Korvex({"--rank", "r.csv"});
     EXPECT_EQ(bad.exitCode, 1);
