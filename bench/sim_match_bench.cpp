@@ -4,47 +4,20 @@
 // that neither pays a process start-up. The two alternate, on one thread and on every processor;
 // prints the medians, the ratio of the two (the aim: at most 1.05), and the speed-up of -j for the
 // benchmark and for one pair run of as many battles.
-#include <fcntl.h>
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "sim/headless/headless.h"
+#include "bench/headless_timing.h"
 
 namespace {
 
-// One call of the command line with its standard output thrown away; the wall-clock seconds.
-double RunSeconds(std::vector<std::string> args) {
-    args.insert(args.begin(), "korvex");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    const auto start = std::chrono::steady_clock::now();
-    sim::RunHeadless(static_cast<int>(argv.size()), argv.data());
-    std::fflush(stdout);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    dup2(saved, STDOUT_FILENO);
-    close(null);
-    close(saved);
-    return seconds;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::HeadlessSeconds;
+using bench::Median;
 
 std::vector<std::string> Options(int threads) {
     return {"-r", "100", "--seed", "7", "-j", std::to_string(threads)};
@@ -77,13 +50,13 @@ int main() {
             args.insert(args.begin(), "--bench");
             args.push_back(warrior);
             args.insert(args.end(), opponents.begin(), opponents.end());
-            const double b = RunSeconds(args);
+            const double b = HeadlessSeconds(args);
             double p = 0;
             for (const std::string& opponent : opponents) {
                 std::vector<std::string> pair = Options(threads);
                 pair.push_back(warrior);
                 pair.push_back(opponent);
-                p += RunSeconds(pair);
+                p += HeadlessSeconds(pair);
             }
             bench.push_back(b);
             pairs.push_back(p);
@@ -99,8 +72,8 @@ int main() {
     for (int run = 0; run < runs; ++run)
         for (int k = 0; k < 2; ++k)
             single[k].push_back(
-                RunSeconds({"-r", std::to_string(100 * opponents.size()), "--seed", "7", "-j",
-                            std::to_string(threadCounts[k]), warrior, opponents[0]}));
+                HeadlessSeconds({"-r", std::to_string(100 * opponents.size()), "--seed", "7", "-j",
+                                 std::to_string(threadCounts[k]), warrior, opponents[0]}));
     std::printf("  speed-up on %d processors: --bench %.2f, one pair run of %zu battles %.2f\n",
                 processors, benchSeconds[0] / benchSeconds[1], 100 * opponents.size(),
                 Median(single[0]) / Median(single[1]));

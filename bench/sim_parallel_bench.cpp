@@ -1,55 +1,22 @@
 // How the headless run scales with -j: the same battles on one thread and on every processor,
 // through the command line's own entry, timed by the wall clock. Prints steps per second for each
 // and the speed-up against the processor count (the aim: at least 0.7 times the count).
-#include <fcntl.h>
 #include <sched.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "sim/headless/headless.h"
+#include "bench/headless_timing.h"
 
 namespace {
 
-double RunSeconds(const std::string& a, const std::string& b, int rounds, int threads) {
-    std::vector<std::string> args = {"korvex",
-                                     "-r",
-                                     std::to_string(rounds),
-                                     "-j",
-                                     std::to_string(threads),
-                                     "--seed",
-                                     "7",
-                                     "-F",
-                                     "4000",
-                                     a,
-                                     b};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    const auto start = std::chrono::steady_clock::now();
-    sim::RunHeadless(static_cast<int>(argv.size()), argv.data());
-    std::fflush(stdout);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    dup2(saved, STDOUT_FILENO);
-    close(null);
-    close(saved);
-    return seconds;
-}
+using bench::Median;
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+double RunSeconds(const std::string& a, const std::string& b, int rounds, int threads) {
+    return bench::HeadlessSeconds({"-r", std::to_string(rounds), "-j", std::to_string(threads),
+                                   "--seed", "7", "-F", "4000", a, b});
 }
 
 }  // namespace
