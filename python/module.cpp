@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -287,20 +286,15 @@ struct PairResult {
     double score = 0;
 };
 
-// The command line's largest -j.
-constexpr int64_t MaxThreads = 4096;
-
-// A whole number option checked as the command line checks its option `flag`: the same limits,
-// and the same words after the keyword's name.
-int64_t OptionNumber(py::handle value, const char* keyword, const char* flag, int64_t low,
-                     int64_t high, const char* range) {
+// A whole number option checked as the command line checks the option of `range`: the same
+// limits, and the same words after the keyword's name.
+int64_t OptionNumber(py::handle value, const char* keyword, const sim::SettingRange& range) {
     int overflow = 0;
     const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
     if (number == -1 && PyErr_Occurred()) throw py::error_already_set();
-    if (overflow != 0 || number < low || number > high) {
-        throw py::value_error(std::string(keyword) + ": " + flag + " needs " + range + ", not '" +
-                              std::string(py::str(value)) + "'");
-    }
+    if (overflow != 0 || number < range.low || number > range.high)
+        throw py::value_error(std::string(keyword) + ": " +
+                              sim::RangeMessage(range, std::string(py::str(value))));
     return number;
 }
 
@@ -313,38 +307,31 @@ struct BattleOptions {
 
 sim::MatchSettings Settings(const BattleOptions& options) {
     sim::MatchSettings settings;
-    settings.rounds = OptionNumber(options.rounds, "rounds", "-r", 0, INT64_MAX,
-                                   "a number of battles of 0 or more");
+    settings.rounds = OptionNumber(options.rounds, "rounds", sim::RoundsRange);
     settings.coreSize =
-        static_cast<int32_t>(OptionNumber(options.coreSize, "core_size", "-s", sim::CoreSizeMin,
-                                          sim::CoreSizeMax, "a core size of 1 .. 10000"));
-    settings.cycleBudget = static_cast<int32_t>(OptionNumber(
-        options.cycles, "cycles", "-c", INT32_MIN, INT32_MAX, "a 32-bit number of cycles"));
-    settings.maxTasks = static_cast<int32_t>(OptionNumber(
-        options.maxTasks, "max_tasks", "-p", 0, sim::TaskLimitMax, "a task limit of 0 .. 9001"));
-    if (options.position) {
-        settings.fixedPosition = OptionNumber(*options.position, "position", "-F", 0, INT32_MAX,
-                                              "a position of 0 .. 2147483647");
-    }
+        static_cast<int32_t>(OptionNumber(options.coreSize, "core_size", sim::CoreSizeRange));
+    settings.cycleBudget =
+        static_cast<int32_t>(OptionNumber(options.cycles, "cycles", sim::CyclesRange));
+    settings.maxTasks =
+        static_cast<int32_t>(OptionNumber(options.maxTasks, "max_tasks", sim::TasksRange));
+    if (options.position)
+        settings.fixedPosition = OptionNumber(*options.position, "position", sim::PositionRange);
     // 0 is one thread per processor, as without -j.
     if (PyObject_RichCompareBool(options.threads.ptr(), py::int_(0).ptr(), Py_EQ) != 1) {
-        settings.threads = static_cast<int>(OptionNumber(
-            options.threads, "threads", "-j", 1, MaxThreads, "a thread count of 1 .. 4096"));
+        settings.threads =
+            static_cast<int>(OptionNumber(options.threads, "threads", sim::ThreadsRange));
     }
     if (!options.seed) {
         // Drawn as the command line draws it, and reported in the result so that it can be
         // repeated.
-        settings.seed =
-            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-            (static_cast<uint64_t>(getpid()) << 32);
+        settings.seed = sim::DrawSeed();
     } else {
         const py::handle seed = *options.seed;
         settings.seed = PyLong_AsUnsignedLongLong(seed.ptr());
         if (PyErr_Occurred()) {
             PyErr_Clear();
-            throw py::value_error(
-                "seed: --seed needs a number of 0 .. 18446744073709551615, not '" +
-                std::string(py::str(seed)) + "'");
+            throw py::value_error("seed: " + sim::RangeMessage(sim::SeedOptionName, sim::SeedWords,
+                                                               std::string(py::str(seed))));
         }
     }
     return settings;

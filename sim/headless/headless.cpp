@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -31,7 +30,6 @@ namespace {
 
 constexpr int BadUsage = 2;
 constexpr int BadWarrior = 1;
-constexpr int MaxThreads = 4096;
 
 const char* const usageText =
     "usage: korvex                      interactive program\n"
@@ -69,14 +67,9 @@ const char* const usageText =
     "Score of a warrior in a pair: (3 x wins + ties) x 100 / battles.\n";
 
 struct Options {
-    int64_t rounds = 1;
-    int32_t coreSize = Settings{}.coreSize;
-    int32_t cycleBudget = Settings{}.cycleBudget;
-    int32_t maxTasks = Settings{}.maxTasks;
-    int64_t fixedPosition = -1;  // -1: random placement; reduced into the core as a load address
+    // The battles' settings; the seed is drawn once the options are read when none was given.
+    MatchSettings settings;
     bool seeded = false;
-    uint64_t seed = 0;
-    int threads = 0;  // 0: one per processor
     std::string warriors[2];
     // Benchmarks, tournaments and rankings.
     enum class Mode { Pair, Bench, Tournament, Rank } mode = Mode::Pair;
@@ -109,10 +102,9 @@ bool UsageError(const std::string& message) {
     return false;
 }
 
-bool OptionValue(const char* name, const char* text, int64_t low, int64_t high, const char* range,
-                 int64_t& value) {
-    if (ParseNumber(text, low, high, value)) return true;
-    return UsageError(std::string(name) + " needs " + range + ", not '" + (text ? text : "") + "'");
+bool OptionValue(const SettingRange& range, const char* text, int64_t& value) {
+    if (ParseNumber(text, range.low, range.high, value)) return true;
+    return UsageError(RangeMessage(range, text != nullptr ? text : ""));
 }
 
 enum class Parse { Run, Match, Assemble, Help, Version, Error };
@@ -127,7 +119,7 @@ bool ParseShard(const char* text, int64_t& shard, int64_t& shards) {
 }
 
 // The checks of a benchmark, tournament or ranking once every option is read.
-Parse CheckMatchOptions(Options& options, bool seedGiven, bool battleOptions) {
+Parse CheckMatchOptions(Options& options, bool battleOptions) {
     using Mode = Options::Mode;
     if (options.mode == Mode::Rank) {
         if (battleOptions || options.self || options.sharded) {
@@ -159,7 +151,7 @@ Parse CheckMatchOptions(Options& options, bool seedGiven, bool battleOptions) {
             UsageError("--shard always writes csv rows");
             return Parse::Error;
         }
-        if (!seedGiven) {
+        if (!options.seeded) {
             UsageError("--shard needs --seed S, the same for every shard");
             return Parse::Error;
         }
@@ -174,7 +166,7 @@ Parse CheckMatchOptions(Options& options, bool seedGiven, bool battleOptions) {
         UsageError("--tournament needs warriors");
         return Parse::Error;
     }
-    if (!options.roundsGiven) options.rounds = 100;
+    if (!options.roundsGiven) options.settings.rounds = 100;
     return Parse::Match;
 }
 
@@ -207,7 +199,6 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
     bool assemble = false;
     bool battleOptions = false;  // options of battles: not for -A, nor for --rank
     bool otherOptions = false;   // the options of benchmarks and tournaments: not for -A
-    bool seedGiven = false;
     using Mode = Options::Mode;
     const auto setMode = [&](Mode mode) {
         if (options.mode != Mode::Pair && options.mode != mode) {
@@ -284,49 +275,37 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
                 assemble = true;
                 break;
             case 'r':
-                if (!OptionValue("-r", optarg, 0, INT64_MAX, "a number of battles of 0 or more",
-                                 options.rounds))
-                    return Parse::Error;
+                if (!OptionValue(RoundsRange, optarg, options.settings.rounds)) return Parse::Error;
                 options.roundsGiven = true;
                 break;
             case 's':
-                if (!OptionValue("-s", optarg, CoreSizeMin, CoreSizeMax,
-                                 "a core size of 1 .. 10000", value))
-                    return Parse::Error;
-                options.coreSize = static_cast<int32_t>(value);
+                if (!OptionValue(CoreSizeRange, optarg, value)) return Parse::Error;
+                options.settings.coreSize = static_cast<int32_t>(value);
                 break;
             case 'c':
-                if (!OptionValue("-c", optarg, INT32_MIN, INT32_MAX, "a 32-bit number of cycles",
-                                 value))
-                    return Parse::Error;
-                options.cycleBudget = static_cast<int32_t>(value);
+                if (!OptionValue(CyclesRange, optarg, value)) return Parse::Error;
+                options.settings.cycleBudget = static_cast<int32_t>(value);
                 break;
             case 'p':
-                if (!OptionValue("-p", optarg, 0, TaskLimitMax, "a task limit of 0 .. 9001", value))
-                    return Parse::Error;
-                options.maxTasks = static_cast<int32_t>(value);
+                if (!OptionValue(TasksRange, optarg, value)) return Parse::Error;
+                options.settings.maxTasks = static_cast<int32_t>(value);
                 break;
             case 'F':
-                if (!OptionValue("-F", optarg, 0, INT32_MAX, "a position of 0 .. 2147483647",
-                                 options.fixedPosition))
+                if (!OptionValue(PositionRange, optarg, options.settings.fixedPosition))
                     return Parse::Error;
                 break;
             case 'j':
-                if (!OptionValue("-j", optarg, 1, MaxThreads, "a thread count of 1 .. 4096", value))
-                    return Parse::Error;
-                options.threads = static_cast<int>(value);
+                if (!OptionValue(ThreadsRange, optarg, value)) return Parse::Error;
+                options.settings.threads = static_cast<int>(value);
                 break;
             case SeedOption: {
                 uint64_t seed = 0;
                 if (!platform::ParseSeed(optarg, seed)) {
-                    UsageError(std::string("--seed needs a number of 0 .. 18446744073709551615, "
-                                           "not '") +
-                               optarg + "'");
+                    UsageError(RangeMessage(SeedOptionName, SeedWords, optarg));
                     return Parse::Error;
                 }
                 options.seeded = true;
-                seedGiven = true;
-                options.seed = seed;
+                options.settings.seed = seed;
                 break;
             }
             case 'h':
@@ -357,7 +336,7 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
     if (options.mode != Mode::Pair) {
         for (int i = optind; i < argc; ++i)
             options.files.push_back(argv[i]);
-        return CheckMatchOptions(options, seedGiven, battleOptions);
+        return CheckMatchOptions(options, battleOptions);
     }
     if (options.self || options.formatGiven || options.outputGiven || options.sharded) {
         UsageError(std::string(options.self          ? "--self"
@@ -387,25 +366,13 @@ void ReportUnknownCommand(int w) {
     _exit(BadWarrior);
 }
 
-// The seed of a run without --seed, printed with its results so that it can be repeated.
-uint64_t DrawSeed() {
-    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-           (static_cast<uint64_t>(getpid()) << 32);
-}
-
 int RunMatch(Options& options) {
     MatchCommand command;
     command.mode = options.mode == Options::Mode::Bench        ? MatchCommand::Mode::Bench
                    : options.mode == Options::Mode::Tournament ? MatchCommand::Mode::Tournament
                                                                : MatchCommand::Mode::Rank;
     command.names = options.files;
-    command.settings.coreSize = options.coreSize;
-    command.settings.cycleBudget = options.cycleBudget;
-    command.settings.maxTasks = options.maxTasks;
-    command.settings.fixedPosition = options.fixedPosition;
-    command.settings.rounds = options.rounds;
-    command.settings.seed = options.seeded ? options.seed : DrawSeed();
-    command.settings.threads = options.threads;
+    command.settings = options.settings;
     command.self = options.self;
     command.format = options.format;
     command.output = options.output;
@@ -431,46 +398,25 @@ int RunHeadless(int argc, char** argv) {
         case Parse::Error:
             return BadUsage;
         case Parse::Run:
-            break;
         case Parse::Match:
-            return RunMatch(options);
+            break;
     }
+    if (!options.seeded) options.settings.seed = DrawSeed();
+    if (options.mode != Options::Mode::Pair) return RunMatch(options);
 
     warriorNames[0] = options.warriors[0];
     warriorNames[1] = options.warriors[1];
     SetUnknownCommandReport(ReportUnknownCommand);
-    if (!options.seeded) options.seed = DrawSeed();
 
     WarriorImage images[2];
     const int prepared = PrepareHeadlessWarriors(options.warriors, images, options.defines);
     if (prepared != 0) return prepared;
 
-    MatchSettings settings;
-    settings.coreSize = options.coreSize;
-    settings.cycleBudget = options.cycleBudget;
-    settings.maxTasks = options.maxTasks;
-    settings.fixedPosition = options.fixedPosition;
-    settings.rounds = options.rounds;
-    settings.seed = options.seed;
-    settings.threads = options.threads;
     std::vector<PairTally> tallies;
-    std::string note;
-    bool noted = false;
     Progress progress;
-    const auto tick = [&](int64_t done, int64_t total) {
-        if (!noted && !note.empty()) Complain(note);
-        noted = true;
-        progress.Update(done, total);
-        return true;
-    };
-    const MatchEnd end =
-        RunMatches(settings, {&images[0], &images[1]}, {{0, 1}}, tallies, tick, &note);
-    if (end == MatchEnd::NoThread) {
-        Complain(note);
+    if (!RunShowingProgress(options.settings, {&images[0], &images[1]}, {{0, 1}}, tallies,
+                            progress))
         return BadWarrior;
-    }
-    if (!noted && !note.empty()) Complain(note);
-    progress.Finish();
     std::printf("Results: %" PRId64 " %" PRId64 " %" PRId64 "\n", tallies[0].wins1,
                 tallies[0].wins2, tallies[0].ties);
     return 0;

@@ -335,22 +335,8 @@ int RunMatchCommand(const MatchCommand& command) {
     running = {&paths, &pairs};
     SetUnknownCommandReport(ReportUnknownCommand);
     std::vector<PairTally> tallies;
-    std::string note;
-    bool noted = false;
     Progress progress(command.settings.rounds);
-    const auto tick = [&](int64_t done, int64_t total) {
-        if (!noted && !note.empty()) Complain(note);
-        noted = true;
-        progress.Update(done, total);
-        return true;
-    };
-    const MatchEnd end = RunMatches(command.settings, warriors, pairs, tallies, tick, &note);
-    progress.Finish();
-    if (end == MatchEnd::NoThread) {
-        Complain(note);
-        return Failed;
-    }
-    if (!noted && !note.empty()) Complain(note);
+    if (!RunShowingProgress(command.settings, warriors, pairs, tallies, progress)) return Failed;
 
     const MatchSettings& s = command.settings;
     const RunSettings run{s.coreSize, s.cycleBudget, s.maxTasks, s.rounds, s.seed, s.fixedPosition};

@@ -4,6 +4,9 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <string>
+
+#include "sim/headless/messages.h"
 
 namespace sim {
 
@@ -48,6 +51,24 @@ void Progress::Finish() {
     if (!drawn) return;
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
+}
+
+bool RunShowingProgress(const MatchSettings& settings,
+                        const std::vector<const WarriorImage*>& warriors,
+                        const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
+                        Progress& progress) {
+    std::string note;
+    bool noted = false;
+    const auto tick = [&](int64_t done, int64_t total) {
+        if (!noted && !note.empty()) Complain(note);
+        noted = true;
+        progress.Update(done, total);
+        return true;
+    };
+    const MatchEnd end = RunMatches(settings, warriors, pairs, tallies, tick, &note);
+    progress.Finish();
+    if (!noted && !note.empty()) Complain(note);
+    return end != MatchEnd::NoThread;
 }
 
 }  // namespace sim

@@ -3,6 +3,9 @@
 // about, when standard error is a terminal. Nothing is drawn in the first 0.7 seconds.
 #include <chrono>
 #include <cstdint>
+#include <vector>
+
+#include "sim/match/match.h"
 
 namespace sim {
 
@@ -22,5 +25,13 @@ struct Progress {
     Clock::time_point lastDraw{};
     bool drawn = false;
 };
+
+// The match runner's run with `progress` drawn from its tick. The runner's note that only some
+// threads started is said once, before the bar; false, after the runner's reason, when no battle
+// could run.
+bool RunShowingProgress(const MatchSettings& settings,
+                        const std::vector<const WarriorImage*>& warriors,
+                        const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
+                        Progress& progress);
 
 }  // namespace sim

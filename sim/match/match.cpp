@@ -215,6 +215,15 @@ int ProcessorCount() {
     return online > 0 ? static_cast<int>(online) : 1;
 }
 
+std::string RangeMessage(const char* option, const char* words, std::string_view given) {
+    return std::string(option) + " needs " + words + ", not '" + std::string(given) + "'";
+}
+
+uint64_t DrawSeed() {
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<uint64_t>(getpid()) << 32);
+}
+
 int64_t RunningPairIndex() {
     return runningPair;
 }

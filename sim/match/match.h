@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/loader.h"
+#include "sim/settings.h"
 
 namespace sim {
 
@@ -33,6 +35,35 @@ struct PairTally {
     int64_t ties = 0;
 };
 enum class MatchEnd { Done, Stopped, NoThread };
+
+// The range of a setting as the command line and the Python module take it, with the option
+// that sets it and the words that name the range in a message.
+struct SettingRange {
+    const char* option;
+    int64_t low;
+    int64_t high;
+    const char* words;
+};
+inline constexpr SettingRange RoundsRange{"-r", 0, INT64_MAX, "a number of battles of 0 or more"};
+inline constexpr SettingRange CoreSizeRange{"-s", CoreSizeMin, CoreSizeMax,
+                                            "a core size of 1 .. 10000"};
+inline constexpr SettingRange CyclesRange{"-c", INT32_MIN, INT32_MAX, "a 32-bit number of cycles"};
+inline constexpr SettingRange TasksRange{"-p", 0, TaskLimitMax, "a task limit of 0 .. 9001"};
+inline constexpr SettingRange PositionRange{"-F", 0, INT32_MAX, "a position of 0 .. 2147483647"};
+inline constexpr SettingRange ThreadsRange{"-j", 1, 4096, "a thread count of 1 .. 4096"};
+// Every 64-bit number; the seed is not a signed setting, so it has its words alone.
+inline constexpr const char* SeedOptionName = "--seed";
+inline constexpr const char* SeedWords = "a number of 0 .. 18446744073709551615";
+
+// "-s needs a core size of 1 .. 10000, not '20000'".
+std::string RangeMessage(const char* option, const char* words, std::string_view given);
+inline std::string RangeMessage(const SettingRange& range, std::string_view given) {
+    return RangeMessage(range.option, range.words, given);
+}
+
+// A seed for a run that was given none: printed or returned with the results, so that the run can
+// be repeated.
+uint64_t DrawSeed();
 
 // Called on the calling thread about every 50 ms while battles run, with battles done and the
 // total; returning false stops the run (battles under way finish, no new ones start).
