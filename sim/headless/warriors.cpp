@@ -48,7 +48,8 @@ int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images
         if (!EndsWith(names[w], ".red")) continue;
         if (w == 0 && !defines.empty()) {
             // A define naming a label is a mistake on the command line, not in the source: it
-            // is said without the listing.
+            // is said without the listing. A source that fails for its own sake is assembled
+            // once more below, for its listing.
             assembler::SetDefines(defines);
             assembler::ListingEnabled = false;
             int16_t lineCount = 0;
@@ -58,6 +59,10 @@ int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images
                 assembler::SetDefines({});
                 Complain(message);
                 return 2;
+            }
+            if (assembler::AssemblyOk) {
+                assembler::SetDefines({});
+                continue;
             }
         }
         const bool assembled = Assemble(names[w], recordText[w]);
