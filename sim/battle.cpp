@@ -37,21 +37,4 @@ Outcome ScoreBattle(Battle& battle) {
     return Outcome::NoSurvivor;
 }
 
-void CountOutcome(BattleTally& tally, Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Warrior1:
-            ++tally.wins1;
-            break;
-        case Outcome::Warrior2:
-            ++tally.wins2;
-            break;
-        case Outcome::Tie:
-            ++tally.ties;
-            break;
-        case Outcome::NotScored:
-        case Outcome::NoSurvivor:
-            break;
-    }
-}
-
 }  // namespace sim

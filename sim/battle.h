@@ -30,9 +30,9 @@ struct alignas(64) Battle {
     TaskQueue queues[2];
 
     // Parameters, set by ConfigureBattle.
-    int32_t coreSize = 8000;      // 1 .. CoreCapacity
-    int32_t taskLimit = 800;      // 0 .. MaxTaskEntries, as the queues use it
-    int32_t cycleBudget = 80000;  // cycles of one battle; 0 or less: over at once
+    int32_t coreSize = 8000;            // 1 .. CoreCapacity
+    int32_t taskLimit = 800;            // 0 .. MaxTaskEntries, as the queues use it
+    int32_t cycleBudget = 80000;        // cycles of one battle; 0 or less: over at once
     int16_t loadAddress[2] = {-1, -1};  // negative: random; reduced below coreSize by placing
 
     platform::RandomGenerator random;  // the random placements
@@ -75,7 +75,25 @@ struct BattleTally {
     uint32_t ties;  // battles that ran out of cycles
 };
 
-void CountOutcome(BattleTally& tally, Outcome outcome);
+// Adds a scored battle to a tally with wins1, wins2 and ties of any width (the series' own, or a
+// headless run's 64-bit counts); NotScored and NoSurvivor count nowhere.
+template <class Tally>
+void CountOutcome(Tally& tally, Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Warrior1:
+            ++tally.wins1;
+            break;
+        case Outcome::Warrior2:
+            ++tally.wins2;
+            break;
+        case Outcome::Tie:
+            ++tally.ties;
+            break;
+        case Outcome::NotScored:
+        case Outcome::NoSurvivor:
+            break;
+    }
+}
 
 // A series of battles as the interactive program runs it.
 struct Series {

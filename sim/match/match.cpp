@@ -121,20 +121,8 @@ void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
             local.pair = pair;
             runningPair = pair;
         }
-        switch (RunOneBattle(battle, run, run.pairs[static_cast<size_t>(pair)], number % rounds)) {
-            case Outcome::Warrior1:
-                ++local.wins1;
-                break;
-            case Outcome::Warrior2:
-                ++local.wins2;
-                break;
-            case Outcome::Tie:
-                ++local.ties;
-                break;
-            case Outcome::NotScored:
-            case Outcome::NoSurvivor:
-                break;
-        }
+        CountOutcome(local, RunOneBattle(battle, run, run.pairs[static_cast<size_t>(pair)],
+                                         number % rounds));
         run.done.fetch_add(1, std::memory_order_relaxed);
         afterEach();
     }
