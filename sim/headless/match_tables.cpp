@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/random.h"
 #include "sim/match/match.h"
 
 namespace sim {
@@ -154,16 +155,6 @@ bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t& v
     char* end = nullptr;
     const long long parsed = std::strtoll(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
-    value = parsed;
-    return true;
-}
-
-bool ParseUnsigned(const std::string& text, uint64_t& value) {
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long parsed = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
     value = parsed;
     return true;
 }
@@ -367,7 +358,8 @@ bool ReadCsvRecords(const std::string& text, const std::string& fileName,
             bad = "cycles";
         else if (!ParseInteger(fields[9], 0, INT32_MAX, tasks))
             bad = "tasks";
-        else if (!ParseUnsigned(fields[10], r.seed))
+        else if (fields[10].empty() || fields[10][0] == '+' ||
+                 !platform::ParseSeed(fields[10].c_str(), r.seed))
             bad = "seed";
         if (bad != nullptr) {
             error = where + "bad " + bad + " field";
