@@ -2,11 +2,8 @@
 // many times (optimisers, evolvers, notebooks). Warriors are assembled in memory, nothing is
 // written to disk, and every battle runs as the command line runs it, so the tallies for a seed
 // are the command line's.
-#include <fcntl.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -19,6 +16,7 @@
 #include "asm/assembler.h"
 #include "asm/redcode.h"
 #include "platform/random.h"
+#include "platform/read_file.h"
 #include "platform/strings.h"
 #include "sim/battle.h"
 #include "sim/execute.h"
@@ -117,22 +115,10 @@ std::string NameOfPath(const std::string& path) {
 // The whole file, read here so that the assembler, which ends the program when it cannot read its
 // source, never opens it: an OSError with the system's reason, as open() raises it.
 std::string ReadSource(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-    } else if (fd >= 0) {
-        std::string text;
-        char buffer[65536];
-        ssize_t got = 0;
-        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-            if (got > 0) text.append(buffer, static_cast<size_t>(got));
-        const int readError = errno;
-        ::close(fd);
-        if (got == 0) return text;
-        errno = readError;
-    }
+    std::string text;
+    int error = 0;
+    if (platform::ReadWholeFile(path, text, error)) return text;
+    errno = error;
     PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
     throw py::error_already_set();
 }

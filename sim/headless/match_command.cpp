@@ -11,6 +11,7 @@
 #include <map>
 
 #include "asm/assembler.h"
+#include "platform/read_file.h"
 #include "platform/replace_file.h"
 #include "platform/runtime_error.h"
 #include "sim/execute.h"
@@ -225,16 +226,9 @@ int RunRank(const MatchCommand& command) {
     Output output;
     if (!output.Begin(command.output, command.names)) return BadUsage;
     for (const std::string& name : command.names) {
-        std::FILE* file = std::fopen(name.c_str(), "rb");
         std::string text;
-        char buffer[65536];
-        size_t got = 0;
-        while (file != nullptr && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, got);
-        const bool readError = file == nullptr || std::ferror(file);
-        const int error = errno;
-        if (file != nullptr) std::fclose(file);
-        if (readError) {
+        int error = 0;
+        if (!platform::ReadWholeFile(name, text, error)) {
             Complain("cannot read " + name + ": " + std::strerror(error));
             return Failed;
         }
