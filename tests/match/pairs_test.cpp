@@ -43,7 +43,7 @@ TEST(PairsFor, FixedOrderAndShards) {
         {Pairing::Tournament, 4, false, {0, 1}, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}},
         {Pairing::Tournament, 4, false, {0, 2}, {{0, 1}, {0, 3}, {1, 3}}},
         {Pairing::Tournament, 4, false, {1, 2}, {{0, 2}, {1, 2}, {2, 3}}},
-        {Pairing::Tournament, 4, false, {2, 4}, {{0, 3}, {2, 3}}},
+        {Pairing::Tournament, 4, false, {1, 4}, {{0, 2}, {2, 3}}},
         {Pairing::Tournament, 3, true, {1, 3}, {{0, 1}, {1, 2}}},
         {Pairing::Bench, 6, false, {1, 3}, {{0, 2}, {0, 5}}},
         // An index past the count wraps round; a count past the pairs leaves one or none.
