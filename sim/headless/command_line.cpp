@@ -34,7 +34,8 @@ enum class OptionId {
     Shard,
 };
 
-// letter '\0': a long option alone; name nullptr: a short option alone.
+// An option of the command line: letter '\0' for a long option alone, name nullptr for a short
+// option alone.
 struct OptionSpec {
     char letter;
     const char* name;
@@ -69,7 +70,7 @@ struct Scanner {
     ArgumentOrder order;
     size_t next = 1;    // the word being read
     size_t letter = 0;  // in a cluster of short options, the next letter's index; 0: none
-    std::vector<std::string> files;
+    std::vector<std::string> files = {};
     size_t lastFile = 0;  // the latest word taken as a file; 0: none yet
 };
 
@@ -129,15 +130,16 @@ Scanned NextOption(Scanner& scan, Found& found, std::string& error) {
         for (;; ++scan.next) {
             if (scan.next >= argv.size()) return Scanned::End;
             const std::string& word = argv[scan.next];
-            if (word == "--" || ((word.size() < 2 || word[0] != '-') &&
-                                 scan.order == ArgumentOrder::InOrder)) {
-                scan.files.insert(scan.files.end(), argv.begin() + static_cast<ptrdiff_t>(
-                                                        scan.next + (word == "--" ? 1 : 0)),
+            const bool isOption = word.size() >= 2 && word[0] == '-';
+            if (isOption && word != "--") break;
+            if (isOption || scan.order == ArgumentOrder::InOrder) {
+                // "--", or the first file read in order: every word after it is a file.
+                const size_t first = isOption ? scan.next + 1 : scan.next;
+                scan.files.insert(scan.files.end(), argv.begin() + static_cast<ptrdiff_t>(first),
                                   argv.end());
                 scan.next = argv.size();
                 return Scanned::End;
             }
-            if (word.size() >= 2 && word[0] == '-') break;
             scan.files.push_back(word);
             scan.lastFile = scan.next;
         }
@@ -248,12 +250,11 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
     };
     // A whole number in the setting's range, or the range's message.
     const auto number = [&](const SettingRange& range,
-                            int64_t& number) -> std::optional<UsageError> {
-        if (ParseNumber(value, range.low, range.high, number)) return std::nullopt;
+                            int64_t& target) -> std::optional<UsageError> {
+        if (ParseNumber(value, range.low, range.high, target)) return std::nullopt;
         return UsageError{RangeMessage(range, value)};
     };
     int64_t n = 0;
-    std::optional<UsageError> error;
     switch (found.option->id) {
         case OptionId::Bench:
             return setMode(Mode::Bench);
@@ -300,23 +301,23 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
             given.rounds = true;
             return number(RoundsRange, command.settings.rounds);
         case OptionId::CoreSize:
-            error = number(CoreSizeRange, n);
+            if (std::optional<UsageError> error = number(CoreSizeRange, n)) return error;
             command.settings.coreSize = static_cast<int32_t>(n);
-            return error;
+            return std::nullopt;
         case OptionId::Cycles:
-            error = number(CyclesRange, n);
+            if (std::optional<UsageError> error = number(CyclesRange, n)) return error;
             command.settings.cycleBudget = static_cast<int32_t>(n);
-            return error;
+            return std::nullopt;
         case OptionId::Tasks:
-            error = number(TasksRange, n);
+            if (std::optional<UsageError> error = number(TasksRange, n)) return error;
             command.settings.maxTasks = static_cast<int32_t>(n);
-            return error;
+            return std::nullopt;
         case OptionId::Position:
             return number(PositionRange, command.settings.fixedPosition);
         case OptionId::Threads:
-            error = number(ThreadsRange, n);
+            if (std::optional<UsageError> error = number(ThreadsRange, n)) return error;
             command.settings.threads = static_cast<int>(n);
-            return error;
+            return std::nullopt;
         case OptionId::Seed:
             if (!platform::ParseSeed(value.c_str(), command.settings.seed))
                 return UsageError{RangeMessage(SeedOptionName, SeedWords, value)};
