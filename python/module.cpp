@@ -22,6 +22,7 @@
 #include "sim/execute.h"
 #include "sim/loader.h"
 #include "sim/match/match.h"
+#include "sim/match/pairs.h"
 #include "sim/settings.h"
 
 namespace py = pybind11;
@@ -392,12 +393,8 @@ std::vector<PairResult> Bench(const Warrior& warrior, const std::vector<const Wa
     CheckWarriors(opponents, "opponents");
     const sim::MatchSettings settings = Settings(options);
     std::vector<const Warrior*> warriors{&warrior};
-    std::vector<sim::MatchPair> pairs;
-    for (const Warrior* opponent : opponents) {
-        pairs.push_back({0, warriors.size()});
-        warriors.push_back(opponent);
-    }
-    return PairResults(settings, warriors, pairs);
+    warriors.insert(warriors.end(), opponents.begin(), opponents.end());
+    return PairResults(settings, warriors, sim::PairsFor(sim::Pairing::Bench, warriors.size()));
 }
 
 // Every unordered pair once, (i, j) with i < j, ordered by i, then j.
@@ -405,11 +402,8 @@ std::vector<PairResult> Tournament(const std::vector<const Warrior*>& warriors,
                                    const BattleOptions& options) {
     CheckWarriors(warriors, "warriors");
     const sim::MatchSettings settings = Settings(options);
-    std::vector<sim::MatchPair> pairs;
-    for (size_t i = 0; i < warriors.size(); ++i)
-        for (size_t j = i + 1; j < warriors.size(); ++j)
-            pairs.push_back({i, j});
-    return PairResults(settings, warriors, pairs);
+    return PairResults(settings, warriors,
+                       sim::PairsFor(sim::Pairing::Tournament, warriors.size()));
 }
 
 }  // namespace

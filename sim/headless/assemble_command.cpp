@@ -8,23 +8,23 @@
 
 namespace sim {
 
-int RunAssembleCommand(const std::string& sourceName) {
+ExitStatus RunAssembleCommand(const std::string& sourceName) {
     if (!EndsWith(sourceName, ".red")) {
         Complain(sourceName + ": a warrior source name must end in .red");
-        return 1;
+        return ExitStatus::Failed;
     }
-    if (!CheckReadable(sourceName)) return 1;
+    if (!CheckReadable(sourceName)) return ExitStatus::Failed;
 
     int16_t lineCount = 0;
     if (assembler::AssembleOrList(sourceName, lineCount)) {
         int count = assembler::RecordCount;
         std::printf("%s: %d instruction%s written to %s\n", sourceName.c_str(), count,
                     count == 1 ? "" : "s", assembler::OutputName.c_str());
-        return 0;
+        return ExitStatus::Ok;
     }
     std::fflush(stdout);
     Complain(sourceName + ": assembly failed, see the listing");
-    return 1;
+    return ExitStatus::Failed;
 }
 
 }  // namespace sim

@@ -20,13 +20,13 @@
 #include "sim/headless/messages.h"
 #include "sim/headless/progress.h"
 #include "sim/headless/warriors.h"
+#include "sim/match/pairs.h"
 
 namespace sim {
 
 namespace {
 
-constexpr int BadUsage = 2;
-constexpr int Failed = 1;
+using enum ExitStatus;
 
 bool IsWarriorName(const std::string& name) {
     return EndsWith(name, ".red") || EndsWith(name, ".rec");
@@ -147,7 +147,7 @@ void ReportUnknownCommand(int w) {
     Complain(name + ": Unknown command this is probably a bug");
     std::fflush(stderr);
     platform::RunExitCleanups();  // the -o file's temporary file
-    _exit(Failed);
+    _exit(static_cast<int>(Failed));
 }
 
 // Where the output goes: standard output, or a replacement of the -o file opened before the run
@@ -208,24 +208,24 @@ struct Output {
     }
 };
 
-std::string Formatted(const MatchCommand& command, const std::vector<PairRecord>& records,
+std::string Formatted(const Command& command, const std::vector<PairRecord>& records,
                       const RunSettings& run, const std::string& warrior) {
-    if (command.format == MatchCommand::Format::Csv) return CsvText(records);
-    if (command.format == MatchCommand::Format::Json)
+    if (command.format == Command::Format::Csv) return CsvText(records);
+    if (command.format == Command::Format::Json)
         return JsonText(records, run,
-                        command.mode == MatchCommand::Mode::Bench ? "bench" : "tournament");
-    if (command.mode == MatchCommand::Mode::Bench)
+                        command.mode == Command::Mode::Bench ? "bench" : "tournament");
+    if (command.mode == Command::Mode::Bench)
         return BenchText(warrior, records, SettingsLine(run));
     return RankingText(records, SettingsLine(run));
 }
 
-int RunRank(const MatchCommand& command) {
+ExitStatus RunRank(const Command& command) {
     std::vector<PairRecord> records;
-    for (const std::string& name : command.names)
+    for (const std::string& name : command.files)
         if (!CheckReadable(name)) return BadUsage;
     Output output;
-    if (!output.Begin(command.output, command.names)) return BadUsage;
-    for (const std::string& name : command.names) {
+    if (!output.Begin(command.output, command.files)) return BadUsage;
+    for (const std::string& name : command.files) {
         std::string text;
         int error = 0;
         if (!platform::ReadWholeFile(name, text, error)) {
@@ -242,34 +242,34 @@ int RunRank(const MatchCommand& command) {
         Complain("no results in the files given");
         return Failed;
     }
-    return output.Write(RankingText(records, SettingsLine(records, RunSettings{}))) ? 0 : Failed;
+    return output.Write(RankingText(records, SettingsLine(records, RunSettings{}))) ? Ok : Failed;
 }
 
 }  // namespace
 
-int RunMatchCommand(const MatchCommand& command) {
-    if (command.mode == MatchCommand::Mode::Rank) return RunRank(command);
-    const bool bench = command.mode == MatchCommand::Mode::Bench;
+ExitStatus RunMatchCommand(const Command& command) {
+    if (command.mode == Command::Mode::Rank) return RunRank(command);
+    const bool bench = command.mode == Command::Mode::Bench;
     std::vector<std::string> paths;
     if (bench) {
-        if (IsFolder(command.names[0])) {
-            Complain("--bench needs the warrior as a file, not the folder " + command.names[0]);
+        if (IsFolder(command.files[0])) {
+            Complain("--bench needs the warrior as a file, not the folder " + command.files[0]);
             return BadUsage;
         }
     }
-    if (!ExpandNames(command.names, paths)) return BadUsage;
+    if (!ExpandNames(command.files, paths)) return BadUsage;
     if (!command.defines.empty() && !EndsWith(paths[0], ".red")) {
         Complain(paths[0] + ": -D applies to a source (.red), not to an assembled file");
         return BadUsage;
     }
     if (bench && paths.size() < 2) {
-        Complain("--bench found no opponent (korvex --help shows the usage)");
+        ComplainOfUsage("--bench found no opponent");
         return BadUsage;
     }
     if (!bench && paths.size() < (command.self ? 1u : 2u)) {
-        Complain(std::string("--tournament needs ") +
-                 (command.self ? "a warrior" : "two warriors") + ", found " +
-                 std::to_string(paths.size()) + " (korvex --help shows the usage)");
+        ComplainOfUsage(std::string("--tournament needs ") +
+                        (command.self ? "a warrior" : "two warriors") + ", found " +
+                        std::to_string(paths.size()));
         return BadUsage;
     }
     const std::vector<std::string> names = DisplayNames(paths);
@@ -284,23 +284,8 @@ int RunMatchCommand(const MatchCommand& command) {
     Output output;
     if (!output.Begin(command.output, paths)) return BadUsage;
 
-    // Every pair in its fixed order, numbered from 0: a benchmark's warrior against each
-    // opponent; a tournament's (i, j) with i < j (i <= j with --self), by i, then j.
-    std::vector<MatchPair> allPairs;
-    if (bench) {
-        for (size_t j = 1; j < paths.size(); ++j)
-            allPairs.push_back({0, j});
-    } else {
-        for (size_t i = 0; i < paths.size(); ++i)
-            for (size_t j = command.self ? i : i + 1; j < paths.size(); ++j)
-                allPairs.push_back({i, j});
-    }
-    std::vector<MatchPair> chosen;
-    for (size_t p = 0; p < allPairs.size(); ++p)
-        if (command.shards == 0 ||
-            static_cast<int64_t>(p % static_cast<uint64_t>(command.shards)) ==
-                command.shard % command.shards)
-            chosen.push_back(allPairs[p]);
+    const std::vector<MatchPair> chosen = PairsFor(
+        bench ? Pairing::Bench : Pairing::Tournament, paths.size(), command.self, command.shard);
 
     // Only the warriors of the chosen pairs are read, each once, in command-line order.
     std::vector<bool> needed(paths.size(), false);
@@ -340,7 +325,7 @@ int RunMatchCommand(const MatchCommand& command) {
                            tallies[p].ties, s.rounds, s.coreSize, s.cycleBudget, s.maxTasks,
                            s.seed});
     if (!output.Write(Formatted(command, records, run, names[0]))) return Failed;
-    return leftOut ? Failed : 0;
+    return leftOut ? Failed : Ok;
 }
 
 }  // namespace sim

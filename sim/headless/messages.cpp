@@ -10,4 +10,8 @@ void Complain(const std::string& message) {
     std::fprintf(stderr, "korvex: %s\n", platform::Printable(message).c_str());
 }
 
+void ComplainOfUsage(const std::string& message) {
+    Complain(message + " (korvex --help shows the usage)");
+}
+
 }  // namespace sim

@@ -6,5 +6,7 @@
 namespace sim {
 
 void Complain(const std::string& message);
+// A usage mistake: the message and the hint " (korvex --help shows the usage)".
+void ComplainOfUsage(const std::string& message);
 
 }  // namespace sim

@@ -28,18 +28,18 @@ std::string DefineLabelMessage(const std::string& source) {
            ": -D names this label; it may name an EQU, or a name the source does not have";
 }
 
-int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images)[2],
-                            const std::vector<assembler::Define>& defines) {
+ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images)[2],
+                                   const std::vector<assembler::Define>& defines) {
     for (const std::string& name : names) {
         if (!EndsWith(name, ".red") && !EndsWith(name, ".rec")) {
             Complain(name + ": a warrior must be a source (.red) or an assembled file (.rec)");
-            return 2;
+            return ExitStatus::BadUsage;
         }
-        if (!CheckReadable(name)) return 2;
+        if (!CheckReadable(name)) return ExitStatus::BadUsage;
     }
     if (!defines.empty() && !EndsWith(names[0], ".red")) {
         Complain(names[0] + ": -D applies to a source (.red), not to an assembled file");
-        return 2;
+        return ExitStatus::BadUsage;
     }
     // Both sources are assembled before either warrior is read, so that an assembly error is
     // reported before a bad assembled file.
@@ -58,7 +58,7 @@ int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images
             if (!message.empty()) {
                 assembler::SetDefines({});
                 Complain(message);
-                return 2;
+                return ExitStatus::BadUsage;
             }
             if (assembler::AssemblyOk) {
                 assembler::SetDefines({});
@@ -67,7 +67,7 @@ int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images
         }
         const bool assembled = Assemble(names[w], recordText[w]);
         assembler::SetDefines({});
-        if (!assembled) return 1;
+        if (!assembled) return ExitStatus::Failed;
     }
     for (int w = 0; w < 2; ++w) {
         std::string error;
@@ -77,10 +77,10 @@ int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images
                                                 images[w], error);
         if (!read) {
             Complain(error);
-            return 1;
+            return ExitStatus::Failed;
         }
     }
-    return 0;
+    return ExitStatus::Ok;
 }
 
 }  // namespace sim

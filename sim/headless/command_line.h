@@ -1,0 +1,55 @@
+#pragma once
+// The headless command line read into one record. Reading it prints nothing, draws no seed and
+// keeps no state: options stand anywhere among the files, as GNU programs take them, and "--"
+// ends them; a short option's value follows it in the same word or in the next one (-r5, -r 5),
+// flags may be clustered (-Ar5); a long option's value follows '=' or comes as the next word,
+// and a long option may be shortened to any prefix that names it alone (--tour). What the
+// command prints or runs is the caller's.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "asm/assembler.h"
+#include "sim/match/match.h"
+#include "sim/match/pairs.h"
+
+namespace sim {
+
+struct Command {
+    // Pair: battles of files[0] against files[1]. Bench: files[0] against each of the others.
+    // Tournament: every pair of the files. Rank: the ranking of csv files. Assemble: files[0] into
+    // its .rec. Help and Version: the text to print, nothing else is read.
+    enum class Mode { Pair, Bench, Tournament, Rank, Assemble, Help, Version };
+    enum class Format { Text, Csv, Json };
+    Mode mode = Mode::Pair;
+    std::vector<std::string> files;  // the words that are not options, in order, as given
+    // The battles' settings: the defaults where no option sets them, 100 rounds for benchmarks
+    // and tournaments. seed holds a value only when `seeded`; the run draws one otherwise.
+    MatchSettings settings;
+    bool seeded = false;
+    bool self = false;             // a tournament also pairs each warrior with a copy of itself
+    Format format = Format::Text;  // csv for a shard
+    std::string output;            // -o FILE; empty: standard output
+    Shard shard;                   // --shard K/N; count 0: every pair
+    std::vector<assembler::Define> defines;  // -D, for A of a pair run or the benchmark's warrior
+};
+
+// The one line that says what is wrong with the command line (without "korvex: " and the hint to
+// --help, which the caller adds).
+struct UsageError {
+    std::string message;
+};
+
+// Permuted: the options are read anywhere among the files. InOrder: the first file ends the
+// options, as GNU programs read them when POSIXLY_CORRECT is set.
+enum class ArgumentOrder { Permuted, InOrder };
+
+// argv as main receives it, argv[0] the program as invoked. An unknown letter before the end of a
+// cluster of short options is named, as the C library's getopt_long names it, by the word before
+// the cluster once the files read so far are moved behind the options: the latest file, else the
+// word before, which may be argv[0].
+std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& argv,
+                                                   ArgumentOrder order = ArgumentOrder::Permuted);
+
+}  // namespace sim

@@ -1,0 +1,302 @@
+// The headless command line read into a Command: every option in its forms, options among the
+// files, prefixes of long options, the checks of each mode, and the exact message of every
+// mistake.
+#include "sim/headless/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using sim::ArgumentOrder;
+using sim::Command;
+
+// A command as one line: the mode, the files, then each field that differs from its default
+// ("r=100" for a benchmark or tournament's own default too); a usage error as "! message".
+std::string Describe(const std::variant<Command, sim::UsageError>& parsed) {
+    if (const auto* error = std::get_if<sim::UsageError>(&parsed)) return "! " + error->message;
+    const Command& command = std::get<Command>(parsed);
+    static const char* const modes[] = {"pair",     "bench",    "tournament", "rank",
+                                        "assemble", "help",     "version"};
+    std::string text = modes[static_cast<int>(command.mode)];
+    text += " [";
+    for (size_t i = 0; i < command.files.size(); ++i)
+        text += (i > 0 ? " " : "") + command.files[i];
+    text += "]";
+    const sim::MatchSettings defaults;
+    const sim::MatchSettings& s = command.settings;
+    const auto field = [&](const char* name, const std::string& value) {
+        text += std::string(" ") + name + value;
+    };
+    if (s.rounds != defaults.rounds) field("r=", std::to_string(s.rounds));
+    if (s.coreSize != defaults.coreSize) field("s=", std::to_string(s.coreSize));
+    if (s.cycleBudget != defaults.cycleBudget) field("c=", std::to_string(s.cycleBudget));
+    if (s.maxTasks != defaults.maxTasks) field("p=", std::to_string(s.maxTasks));
+    if (s.fixedPosition != defaults.fixedPosition) field("F=", std::to_string(s.fixedPosition));
+    if (s.threads != defaults.threads) field("j=", std::to_string(s.threads));
+    if (command.seeded) field("seed=", std::to_string(s.seed));
+    if (!command.seeded && s.seed != defaults.seed) field("unseeded seed=", std::to_string(s.seed));
+    if (command.self) field("self", "");
+    if (command.format == Command::Format::Csv) field("format=", "csv");
+    if (command.format == Command::Format::Json) field("format=", "json");
+    if (!command.output.empty()) field("o=", command.output);
+    if (command.shard.count != 0 || command.shard.index != 0)
+        field("shard=",
+              std::to_string(command.shard.index) + "/" + std::to_string(command.shard.count));
+    for (const auto& define : command.defines)
+        field("D=", define.name + "=" + define.value);
+    return text;
+}
+
+struct Case {
+    std::vector<std::string> args;  // after the program's name
+    std::string expected;
+};
+
+void Check(const std::vector<Case>& cases, ArgumentOrder order = ArgumentOrder::Permuted) {
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{"korvex"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string joined;
+        for (const std::string& arg : c.args)
+            joined += "'" + arg + "' ";
+        EXPECT_EQ(Describe(sim::ParseCommandLine(argv, order)), c.expected) << joined;
+    }
+}
+
+TEST(ParseCommandLine, EveryOptionInItsForms) {
+    Check({
+        {{"a.red", "b.red"}, "pair [a.red b.red]"},
+        {{"-r", "5", "a.red", "b.red"}, "pair [a.red b.red] r=5"},
+        {{"-r5", "a.red", "b.red"}, "pair [a.red b.red] r=5"},
+        {{"-r", "0", "-r", "7", "a.red", "b.red"}, "pair [a.red b.red] r=7"},
+        {{"-s", "1", "-c", "-7", "-p", "0", "a.red", "b.red"}, "pair [a.red b.red] s=1 c=-7 p=0"},
+        {{"-s10000", "-c2147483647", "-p9001", "a.red", "b.red"},
+         "pair [a.red b.red] s=10000 c=2147483647 p=9001"},
+        {{"-c", "-2147483648", "a.red", "b.red"}, "pair [a.red b.red] c=-2147483648"},
+        {{"-F", "0", "a.red", "b.red"}, "pair [a.red b.red] F=0"},
+        {{"-F2147483647", "-j", "4096", "a.red", "b.red"}, "pair [a.red b.red] F=2147483647 j=4096"},
+        {{"-j1", "a.red", "b.red"}, "pair [a.red b.red] j=1"},
+        // Numbers as strtoll reads them: a sign and leading blanks are taken.
+        {{"-r", "+5", "-s", " 80", "a.red", "b.red"}, "pair [a.red b.red] r=5 s=80"},
+        {{"-r", "9223372036854775807", "a.red", "b.red"}, "pair [a.red b.red] r=9223372036854775807"},
+        {{"--seed", "5", "a.red", "b.red"}, "pair [a.red b.red] seed=5"},
+        {{"--seed=5", "a.red", "b.red"}, "pair [a.red b.red] seed=5"},
+        {{"--seed", "0", "a.red", "b.red"}, "pair [a.red b.red] seed=0"},
+        {{"--seed", "+18446744073709551615", "a.red", "b.red"},
+         "pair [a.red b.red] seed=18446744073709551615"},
+        {{"-D", "N=1", "-DM=x y", "-D", "N=", "-DK==", "a.red", "b.red"},
+         "pair [a.red b.red] D=N=1 D=M=x y D=N= D=K=="},
+        {{"-A", "a.red"}, "assemble [a.red]"},
+        {{"a.red", "-A"}, "assemble [a.red]"},
+        {{"-h"}, "help []"},
+        {{"--help"}, "help []"},
+        {{"--version"}, "version []"},
+        {{"--bench", "w.red", "x.red"}, "bench [w.red x.red] r=100"},
+        {{"--tournament", "w.red"}, "tournament [w.red] r=100"},
+        {{"--tournament", "--self", "-r", "1", "w.red"}, "tournament [w.red] self"},
+        {{"--bench", "--format", "json", "-o", "t.json", "w.red", "f/"},
+         "bench [w.red f/] r=100 format=json o=t.json"},
+        {{"--tournament", "--format=csv", "--format=text", "w.red"}, "tournament [w.red] r=100"},
+        {{"--tournament", "--shard", "3/4", "--seed", "1", "f"},
+         "tournament [f] r=100 seed=1 format=csv shard=3/4"},
+        {{"--tournament", "--shard=0/1", "--seed=1", "--format", "csv", "f"},
+         "tournament [f] r=100 seed=1 format=csv shard=0/1"},
+        {{"--tournament", "--shard", "9223372036854775807/2147483647", "--seed", "1", "f"},
+         "tournament [f] r=100 seed=1 format=csv shard=9223372036854775807/2147483647"},
+        {{"--rank", "a.csv", "b.csv"}, "rank [a.csv b.csv]"},
+        {{"--rank", "-o", "r.txt", "--format", "text", "a.csv"}, "rank [a.csv] o=r.txt"},
+        // A mode named twice is still one mode.
+        {{"--bench", "--bench", "w.red", "x.red"}, "bench [w.red x.red] r=100"},
+    });
+}
+
+TEST(ParseCommandLine, OptionsAmongTheFilesAndTheEndOfOptions) {
+    Check({
+        {{"a.red", "b.red", "-r", "3"}, "pair [a.red b.red] r=3"},
+        {{"a.red", "-r", "3", "b.red", "-F", "7"}, "pair [a.red b.red] r=3 F=7"},
+        {{"-r", "3", "--", "a.red", "b.red"}, "pair [a.red b.red] r=3"},
+        {{"a.red", "--", "-b.red"}, "pair [a.red -b.red]"},
+        {{"--", "-r", "5"}, "pair [-r 5]"},
+        {{"a.red", "--", "b.red", "--"}, "! expected two warrior files, found 3"},
+        // A lone "-" and an empty word are files; a value is taken whatever it looks like.
+        {{"-", ""}, "pair [- ]"},
+        {{"-o", "-r", "--bench", "w.red", "x.red"}, "bench [w.red x.red] r=100 o=-r"},
+        {{"-D", "--=x", "a.red", "b.red"}, "pair [a.red b.red] D=--=x"},
+        {{"--seed", "--", "a.red", "b.red"},
+         "! --seed needs a number of 0 .. 18446744073709551615, not '--'"},
+        // Short flags cluster, and a value may end the cluster.
+        {{"-Ar"}, "! option -Ar needs a value"},
+        {{"-hr5"}, "help []"},
+        {{"-Ahx"}, "help []"},
+        {{"a.red", "-Ar", "5"}, "! -A assembles a file and takes no battle options"},
+        {{"-DA=1", "a.red", "b.red"}, "pair [a.red b.red] D=A=1"},
+    });
+}
+
+TEST(ParseCommandLine, PrefixesOfLongOptions) {
+    Check({
+        {{"--tour", "w.red"}, "tournament [w.red] r=100"},
+        {{"--t", "--sel", "w.red"}, "tournament [w.red] r=100 self"},
+        {{"--b", "w.red", "x.red"}, "bench [w.red x.red] r=100"},
+        {{"--ra", "a.csv"}, "rank [a.csv]"},
+        {{"--r", "a.csv"}, "rank [a.csv]"},
+        {{"--h"}, "help []"},
+        {{"--v"}, "version []"},
+        {{"--see", "7", "a.red", "b.red"}, "pair [a.red b.red] seed=7"},
+        {{"--see=7", "a.red", "b.red"}, "pair [a.red b.red] seed=7"},
+        {{"--t", "--sh=1/2", "--see", "1", "--fo", "csv", "f"},
+         "tournament [f] r=100 seed=1 format=csv shard=1/2"},
+        // Several options start so: none is meant.
+        {{"--s", "a.red", "b.red"}, "! unknown option --s"},
+        {{"--se=5", "a.red", "b.red"}, "! unknown option --se=5"},
+        {{"--=5"}, "! unknown option --=5"},
+        {{"--tournaments", "w.red"}, "! unknown option --tournaments"},
+        {{"---x"}, "! unknown option ---x"},
+        // A value given to an option that takes none.
+        {{"--help=x"}, "! unknown option --help=x"},
+        {{"--tour=yes", "w.red"}, "! unknown option --tour=yes"},
+        {{"--see"}, "! option --see needs a value"},
+        {{"a.red", "b.red", "--format"}, "! option --format needs a value"},
+    });
+}
+
+TEST(ParseCommandLine, UnknownOptionsAndMissingValues) {
+    Check({
+        {{"-x", "a.red", "b.red"}, "! unknown option -x"},
+        {{"-Ax"}, "! unknown option -Ax"},
+        {{"-:"}, "! unknown option -:"},
+        {{"-r"}, "! option -r needs a value"},
+        {{"a.red", "b.red", "-r"}, "! option -r needs a value"},
+        {{"-r5", "-F"}, "! option -F needs a value"},
+        // An unknown letter before the end of its word is named by the word before that word,
+        // the latest file first.
+        {{"-xA"}, "! unknown option korvex"},
+        {{"-r", "5", "-xA"}, "! unknown option 5"},
+        {{"-r5", "-xA"}, "! unknown option -r5"},
+        {{"a.red", "-xA", "b.red"}, "! unknown option a.red"},
+        {{"a.red", "b.red", "-r", "5", "-Axh"}, "! unknown option b.red"},
+        {{"a.red", "--", "-xA"}, "pair [a.red -xA]"},
+        // The first mistake is the one said; help stops the reading where it stands.
+        {{"-x", "--help"}, "! unknown option -x"},
+        {{"--help", "-x"}, "help []"},
+        {{"-s", "0", "--version"}, "! -s needs a core size of 1 .. 10000, not '0'"},
+        {{"--version", "-s", "0", "--help"}, "version []"},
+        {{"--bench", "--rank", "--help"}, "! --bench, --tournament and --rank exclude each other"},
+    });
+}
+
+TEST(ParseCommandLine, BadValues) {
+    Check({
+        {{"-r", "-1", "a.red", "b.red"}, "! -r needs a number of battles of 0 or more, not '-1'"},
+        {{"-r", "many"}, "! -r needs a number of battles of 0 or more, not 'many'"},
+        {{"-r", "", "a.red", "b.red"}, "! -r needs a number of battles of 0 or more, not ''"},
+        {{"-r", "5x"}, "! -r needs a number of battles of 0 or more, not '5x'"},
+        {{"-r", "9223372036854775808"},
+         "! -r needs a number of battles of 0 or more, not '9223372036854775808'"},
+        {{"-s", "0"}, "! -s needs a core size of 1 .. 10000, not '0'"},
+        {{"-s10001"}, "! -s needs a core size of 1 .. 10000, not '10001'"},
+        {{"-c", "99999999999"}, "! -c needs a 32-bit number of cycles, not '99999999999'"},
+        {{"-c", "-2147483649"}, "! -c needs a 32-bit number of cycles, not '-2147483649'"},
+        {{"-p", "9002"}, "! -p needs a task limit of 0 .. 9001, not '9002'"},
+        {{"-p", "-1"}, "! -p needs a task limit of 0 .. 9001, not '-1'"},
+        {{"-F", "-3"}, "! -F needs a position of 0 .. 2147483647, not '-3'"},
+        {{"-F", "2147483648"}, "! -F needs a position of 0 .. 2147483647, not '2147483648'"},
+        {{"-j", "0"}, "! -j needs a thread count of 1 .. 4096, not '0'"},
+        {{"-j4097"}, "! -j needs a thread count of 1 .. 4096, not '4097'"},
+        {{"--seed", "-1"}, "! --seed needs a number of 0 .. 18446744073709551615, not '-1'"},
+        {{"--seed=18446744073709551616"},
+         "! --seed needs a number of 0 .. 18446744073709551615, not '18446744073709551616'"},
+        {{"--seed", " 5"}, "! --seed needs a number of 0 .. 18446744073709551615, not ' 5'"},
+        {{"--seed="}, "! --seed needs a number of 0 .. 18446744073709551615, not ''"},
+        {{"-D", "N", "a.red", "b.red"}, "! -D needs NAME=VALUE, not 'N'"},
+        {{"-D=1", "a.red", "b.red"}, "! -D needs NAME=VALUE, not '=1'"},
+        {{"--format", "xml"}, "! --format needs text, csv or json, not 'xml'"},
+        {{"--format=CSV"}, "! --format needs text, csv or json, not 'CSV'"},
+        {{"-o", ""}, "! -o needs a file name"},
+        {{"--shard", "1"}, "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '1'"},
+        {{"--shard", "1/0"}, "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '1/0'"},
+        {{"--shard", "-1/2"}, "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '-1/2'"},
+        {{"--shard", "/2"}, "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '/2'"},
+        {{"--shard", "1/2147483648"},
+         "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '1/2147483648'"},
+        {{"--shard=1/2/3"}, "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '1/2/3'"},
+    });
+}
+
+TEST(ParseCommandLine, ChecksOfEachMode) {
+    Check({
+        // A pair run.
+        {{}, "! expected two warrior files, found 0"},
+        {{"a.red"}, "! expected two warrior files, found 1"},
+        {{"a.red", "b.red", "c.red"}, "! expected two warrior files, found 3"},
+        {{"--self", "a.red", "b.red"}, "! --self needs --bench or --tournament"},
+        {{"--format", "csv", "-o", "x", "a.red", "b.red"},
+         "! --format needs --bench or --tournament"},
+        {{"-o", "x", "--shard", "1/2", "a.red", "b.red"}, "! -o needs --bench or --tournament"},
+        {{"--shard", "1/2", "a.red", "b.red"}, "! --shard needs --bench or --tournament"},
+        // -A.
+        {{"-A"}, "! -A needs one FILE.red, found 0 files"},
+        {{"-A", "a.red", "b.red"}, "! -A needs one FILE.red, found 2 files"},
+        {{"-A", "-r", "2", "a.red", "b.red"}, "! -A needs one FILE.red, found 2 files"},
+        {{"a.red", "-A", "-r", "2"}, "! -A assembles a file and takes no battle options"},
+        {{"-A", "-D", "N=1", "a.red"}, "! -A assembles a file and takes no battle options"},
+        {{"-A", "--seed", "1", "a.red"}, "! -A assembles a file and takes no battle options"},
+        {{"-A", "-o", "x", "a.red"}, "! -A assembles a file and takes no battle options"},
+        {{"-A", "--tournament", "a.red"}, "! -A assembles a file and takes no battle options"},
+        {{"-A", "--format=text", "a.red"}, "! -A assembles a file and takes no battle options"},
+        // Modes exclude each other.
+        {{"--bench", "--tournament"}, "! --bench, --tournament and --rank exclude each other"},
+        {{"--rank", "--bench"}, "! --bench, --tournament and --rank exclude each other"},
+        {{"--tournament", "--rank", "a.csv"},
+         "! --bench, --tournament and --rank exclude each other"},
+        // --rank.
+        {{"--rank"}, "! --rank needs one or more FILE.csv"},
+        {{"--rank", "-r", "5", "a.csv"}, "! --rank reads results and takes no battle options"},
+        {{"--rank", "-j", "2", "a.csv"}, "! --rank reads results and takes no battle options"},
+        {{"--rank", "--seed", "2", "a.csv"}, "! --rank reads results and takes no battle options"},
+        {{"--rank", "-D", "N=1", "a.csv"}, "! --rank reads results and takes no battle options"},
+        {{"--rank", "--self", "a.csv"}, "! --rank reads results and takes no battle options"},
+        {{"--rank", "--shard", "0/2", "a.csv"},
+         "! --rank reads results and takes no battle options"},
+        {{"--rank", "--format", "csv", "a.csv"}, "! --rank prints the ranking as text"},
+        {{"--rank", "--format", "json"}, "! --rank prints the ranking as text"},
+        // --bench and --tournament.
+        {{"--tournament", "-D", "N=1", "w.red", "x.red"},
+         "! -D applies to the warrior of --bench or to A of a pair run, not to a tournament"},
+        {{"--bench", "-D", "N=1", "w.red", "x.red"}, "bench [w.red x.red] r=100 D=N=1"},
+        {{"--bench", "--self", "w.red", "x.red"}, "! --self needs --tournament"},
+        {{"--tournament", "--shard", "0/2", "--format", "json", "--seed", "1", "f"},
+         "! --shard always writes csv rows"},
+        {{"--tournament", "--format", "text", "--shard", "0/2", "--seed", "1", "f"},
+         "! --shard always writes csv rows"},
+        {{"--tournament", "--shard", "0/2", "f"},
+         "! --shard needs --seed S, the same for every shard"},
+        {{"--bench", "--shard", "1/3", "--seed", "4", "w.red", "f"},
+         "bench [w.red f] r=100 seed=4 format=csv shard=1/3"},
+        {{"--bench"}, "! --bench needs a warrior and one or more opponents, found 0 files"},
+        {{"--bench", "w.red"}, "! --bench needs a warrior and one or more opponents, found 1 files"},
+        {{"--tournament"}, "! --tournament needs warriors"},
+        {{"--tournament", "--self"}, "! --tournament needs warriors"},
+        {{"--tournament", "-r", "0", "w.red"}, "tournament [w.red] r=0"},
+    });
+}
+
+// With POSIXLY_CORRECT the first file ends the options; the rest are files, "--" among them.
+TEST(ParseCommandLine, InOrderTheFirstFileEndsTheOptions) {
+    Check(
+        {
+            {{"-r", "3", "a.red", "b.red"}, "pair [a.red b.red] r=3"},
+            {{"a.red", "b.red", "-r", "3"}, "! expected two warrior files, found 4"},
+            {{"a.red", "--", "b.red"}, "! expected two warrior files, found 3"},
+            {{"-r", "3", "--", "-a.red", "b.red"}, "pair [-a.red b.red] r=3"},
+            {{"a.red", "-A"}, "pair [a.red -A]"},
+            {{"-r5", "-xA"}, "! unknown option -r5"},
+        },
+        ArgumentOrder::InOrder);
+}
+
+}  // namespace
