@@ -39,9 +39,9 @@
 
 namespace {
 
-constexpr int32_t CoreSize = 8000;
-constexpr int32_t TaskLimit = 800;
-constexpr int32_t CycleBudget = 80000;
+// The default battle: 8000 cells, 800 tasks, 80000 cycles.
+constexpr sim::BattleParameters Parameters = sim::DefaultParameters;
+constexpr int32_t CycleBudget = Parameters.cycleBudget;
 // Task counts are sampled where the display-off run calls its hook, every CountersEvery cycles.
 constexpr int Samples = CycleBudget / sim::CountersEvery;
 // A warrior keeps many tasks at a sample where it has at least this many.
@@ -211,7 +211,7 @@ struct Checksum {
 
 std::unique_ptr<sim::Battle> NewBattle() {
     auto battle = std::make_unique<sim::Battle>();
-    sim::ConfigureBattle(*battle, CoreSize, TaskLimit, CycleBudget, -1, -1);
+    sim::ConfigureBattle(*battle, Parameters, -1, -1);
     return battle;
 }
 

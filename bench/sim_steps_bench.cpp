@@ -86,7 +86,7 @@ int64_t RunBattle(sim::Battle& battle, const std::string& file1, const std::stri
 
 void BM_TwoImps(benchmark::State& state) {
     const auto battle = std::make_unique<sim::Battle>();
-    sim::ConfigureBattle(*battle, 8000, 800, 80000, 0, 4000);
+    sim::ConfigureBattle(*battle, sim::DefaultParameters, 0, 4000);
     const std::string file = WriteWarrior(Folder(), imp);
     int64_t steps = 0;
     for (auto _ : state)
@@ -98,7 +98,7 @@ BENCHMARK(BM_TwoImps)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_MixedField(benchmark::State& state) {
     const auto battle = std::make_unique<sim::Battle>();
-    sim::ConfigureBattle(*battle, 8000, 800, 80000, -1, -1);
+    sim::ConfigureBattle(*battle, sim::DefaultParameters, -1, -1);
     const std::vector<std::string> files = Examples();
     platform::SetRandomSeed(battle->random, 1);
     int64_t steps = 0;

@@ -23,7 +23,6 @@
 #include "sim/loader.h"
 #include "sim/match/match.h"
 #include "sim/match/pairs.h"
-#include "sim/settings.h"
 
 namespace py = pybind11;
 
@@ -475,9 +474,11 @@ PYBIND11_MODULE(korvex, m) {
     // tournament run 100 battles per pair unless told, as the command line's modes do.
     const auto options = [](int64_t rounds) {
         return std::make_tuple(py::kw_only(), py::arg("rounds") = rounds,
-                               py::arg("core_size") = 8000, py::arg("cycles") = 80000,
-                               py::arg("max_tasks") = 800, py::arg("position") = py::none(),
-                               py::arg("seed") = py::none(), py::arg("threads") = 0);
+                               py::arg("core_size") = sim::DefaultParameters.coreSize,
+                               py::arg("cycles") = sim::DefaultParameters.cycleBudget,
+                               py::arg("max_tasks") = sim::DefaultParameters.maxTasks,
+                               py::arg("position") = py::none(), py::arg("seed") = py::none(),
+                               py::arg("threads") = 0);
     };
     const auto unpack = [](py::int_ rounds, py::int_ coreSize, py::int_ cycles, py::int_ maxTasks,
                            std::optional<py::int_> position, std::optional<py::int_> seed,

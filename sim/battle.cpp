@@ -7,11 +7,11 @@ int TaskLimit(int32_t maxTasks) {
     return maxTasks < 0 ? 0 : maxTasks;
 }
 
-void ConfigureBattle(Battle& battle, int32_t coreSize, int32_t maxTasks, int32_t cycleBudget,
-                     int16_t loadAddress1, int16_t loadAddress2) {
-    battle.coreSize = coreSize;
-    battle.taskLimit = TaskLimit(maxTasks);
-    battle.cycleBudget = cycleBudget;
+void ConfigureBattle(Battle& battle, const BattleParameters& parameters, int16_t loadAddress1,
+                     int16_t loadAddress2) {
+    battle.coreSize = parameters.coreSize;
+    battle.taskLimit = TaskLimit(parameters.maxTasks);
+    battle.cycleBudget = parameters.cycleBudget;
     battle.loadAddress[0] = loadAddress1;
     battle.loadAddress[1] = loadAddress2;
 }

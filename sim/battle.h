@@ -6,6 +6,7 @@
 
 #include "platform/random.h"
 #include "sim/core.h"
+#include "sim/parameters.h"
 
 namespace sim {
 
@@ -29,10 +30,11 @@ struct alignas(64) Battle {
     CoreCell core[CoreCapacity];
     TaskQueue queues[2];
 
-    // Parameters, set by ConfigureBattle.
-    int32_t coreSize = 8000;            // 1 .. CoreCapacity
-    int32_t taskLimit = 800;            // 0 .. MaxTaskEntries, as the queues use it
-    int32_t cycleBudget = 80000;        // cycles of one battle; 0 or less: over at once
+    // Parameters, set by ConfigureBattle. The cycle budget is the cycles of one battle, 0 or less
+    // meaning over at once.
+    int32_t coreSize = DefaultParameters.coreSize;   // 1 .. CoreCapacity
+    int32_t taskLimit = DefaultParameters.maxTasks;  // 0 .. MaxTaskEntries, as the queues use it
+    int32_t cycleBudget = DefaultParameters.cycleBudget;
     int16_t loadAddress[2] = {-1, -1};  // negative: random; reduced below coreSize by placing
 
     platform::RandomGenerator random;  // the random placements
@@ -47,8 +49,8 @@ struct alignas(64) Battle {
 int TaskLimit(int32_t maxTasks);
 
 // The numbers of a battle; maxTasks is clamped as TaskLimit does.
-void ConfigureBattle(Battle& battle, int32_t coreSize, int32_t maxTasks, int32_t cycleBudget,
-                     int16_t loadAddress1, int16_t loadAddress2);
+void ConfigureBattle(Battle& battle, const BattleParameters& parameters, int16_t loadAddress1,
+                     int16_t loadAddress2);
 
 // The prepared battle's cycle budget starts to run. A negative budget is over at once like 0.
 void StartBattle(Battle& battle);
@@ -94,11 +96,5 @@ void CountOutcome(Tally& tally, Outcome outcome) {
             break;
     }
 }
-
-// A series of battles as the interactive program runs it.
-struct Series {
-    BattleTally tally = {0, 0, 0};
-    int16_t battlesLeft = 0;  // the running one included; 0 or less: no series
-};
 
 }  // namespace sim

@@ -58,8 +58,9 @@ bool ReadWarriorFile(const std::string& fileName, WarriorImage& image, std::stri
 
 bool ReadWarriorText(const std::string& text, const std::string& fileName, WarriorImage& image,
                      std::string& error) {
-    // An empty buffer cannot be opened as a stream everywhere; it reads as an empty file.
-    static char nothing = '\0';
+    // An empty buffer cannot be opened as a stream everywhere; it reads as an empty file. The
+    // stream is closed before this returns.
+    char nothing = '\0';
     std::FILE* file = text.empty() ? fmemopen(&nothing, 0, "r")
                                    : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
     return ReadAndClose(file, "cannot read", fileName, image, error);

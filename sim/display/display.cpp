@@ -13,7 +13,7 @@
 #include "sim/display/pace.h"
 #include "sim/display/stepping.h"
 #include "sim/execute.h"
-#include "sim/settings.h"
+#include "sim/interactive/settings.h"
 #include "tui/keys.h"
 #include "tui/menus.h"
 #include "tui/mouse.h"

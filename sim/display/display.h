@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sim/battle.h"
+#include "sim/interactive/series.h"
 
 namespace sim {
 

@@ -7,8 +7,8 @@
 #include "sim/core.h"
 #include "sim/display/display.h"
 #include "sim/display/display_text.h"
-#include "sim/settings.h"
 #include "sim/display/stepping.h"
+#include "sim/interactive/settings.h"
 #include "tui/keys.h"
 
 namespace sim {

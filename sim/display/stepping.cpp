@@ -8,8 +8,8 @@
 #include "sim/display/display.h"
 #include "sim/display/pace.h"
 #include "sim/display/picture.h"
-#include "sim/settings.h"
 #include "sim/display/stepping_keys.h"
+#include "sim/interactive/settings.h"
 #include "tui/keys.h"
 #include "tui/mouse.h"
 

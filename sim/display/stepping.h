@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "sim/battle.h"
+#include "sim/interactive/series.h"
 
 namespace sim {
 

@@ -20,7 +20,6 @@
 #include "sim/headless/warriors.h"
 #include "sim/loader.h"
 #include "sim/match/match.h"
-#include "sim/settings.h"
 
 namespace sim {
 

@@ -10,6 +10,7 @@
 
 #include "platform/random.h"
 #include "sim/match/match.h"
+#include "sim/parameters.h"
 
 namespace sim {
 
@@ -352,7 +353,7 @@ bool ReadCsvRecords(const std::string& text, const std::string& fileName,
             bad = "ties";
         else if (!ParseInteger(fields[6], 0, INT64_MAX, r.battles))
             bad = "battles";
-        else if (!ParseInteger(fields[7], 1, 10000, core))
+        else if (!ParseInteger(fields[7], CoreSizeMin, CoreSizeMax, core))
             bad = "core";
         else if (!ParseInteger(fields[8], INT32_MIN, INT32_MAX, cycles))
             bad = "cycles";

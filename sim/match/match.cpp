@@ -17,7 +17,6 @@
 #include "platform/runtime_error.h"
 #include "sim/battle.h"
 #include "sim/execute.h"
-#include "sim/settings.h"
 
 namespace sim {
 
@@ -106,8 +105,7 @@ void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
     const MatchSettings& settings = run.settings;
     // A fixed position past the core size wraps round as a load address does.
     const bool fixed = settings.fixedPosition >= 0;
-    ConfigureBattle(battle, settings.coreSize, settings.maxTasks, settings.cycleBudget,
-                    static_cast<int16_t>(fixed ? 0 : -1),
+    ConfigureBattle(battle, settings, static_cast<int16_t>(fixed ? 0 : -1),
                     static_cast<int16_t>(fixed ? settings.fixedPosition % settings.coreSize : -1));
     const int64_t rounds = settings.rounds;
     LocalTally local;
@@ -171,7 +169,8 @@ std::string Unusable(const MatchSettings& settings,
                      const std::vector<const WarriorImage*>& warriors,
                      const std::vector<MatchPair>& pairs) {
     if (settings.coreSize < CoreSizeMin || settings.coreSize > CoreSizeMax)
-        return "core size " + std::to_string(settings.coreSize) + " is outside 1 .. 10000";
+        return "core size " + std::to_string(settings.coreSize) + " is outside " +
+               std::to_string(CoreSizeMin) + " .. " + std::to_string(CoreSizeMax);
     if (settings.rounds < 0) return "a negative number of battles per pair";
     for (size_t p = 0; p < pairs.size(); ++p) {
         const MatchPair& pair = pairs[p];

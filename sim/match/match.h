@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "sim/loader.h"
-#include "sim/settings.h"
+#include "sim/parameters.h"
 
 namespace sim {
 
-struct MatchSettings {
-    int32_t coreSize = 8000;
-    int32_t cycleBudget = 80000;
-    int32_t maxTasks = 800;
+// The battles' parameters, and how the run places, repeats, seeds and spreads them.
+struct MatchSettings : BattleParameters {
     int64_t fixedPosition = -1;  // -1: random placement; else B at this position (wrapping), A at 0
     int64_t rounds = 1;          // battles per pair
     uint64_t seed = 0;

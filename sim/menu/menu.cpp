@@ -19,11 +19,11 @@
 #include "sim/battle.h"
 #include "sim/display/display.h"
 #include "sim/display/stepping.h"
+#include "sim/interactive/settings.h"
+#include "sim/interactive/warrior_slot.h"
 #include "sim/loader.h"
 #include "sim/menu/status_screen.h"
 #include "sim/menu/warrior_name.h"
-#include "sim/settings.h"
-#include "sim/warrior_slot.h"
 #include "tui/keys.h"
 #include "tui/menus.h"
 #include "tui/mouse.h"
@@ -115,8 +115,7 @@ bool BothReady() {
 // back into the settings, and the stepping mode's cursor starts on warrior 1.
 bool PrepareInteractiveBattle(std::string& error) {
     Battle& battle = interactive.battle;
-    ConfigureBattle(battle, settings.coreSize, settings.maxTasks, settings.cycleBudget,
-                    settings.loadAddress[0], settings.loadAddress[1]);
+    ConfigureBattle(battle, settings, settings.loadAddress[0], settings.loadAddress[1]);
     const std::string files[2] = {warriorSlots[0].assembledName, warriorSlots[1].assembledName};
     const bool prepared = PrepareBattleFromFiles(battle, files, error);
     settings.loadAddress[0] = battle.loadAddress[0];
@@ -295,15 +294,15 @@ int RunInteractive(const Frontend* frontend) {
     settings = Settings{};
     for (WarriorSlot& slot : warriorSlots)
         slot = WarriorSlot{};
-    ReadSettings();
-    const std::string error = SettingsLimitError();
+    const SettingsOrigin origin = ReadSettings(SettingsFileName, settings);
+    const std::string error = SettingsLimitError(SettingsFileName, settings, origin);
     if (!error.empty()) {
         std::fprintf(stderr, "korvex: %s\n", platform::Printable(error).c_str());
         return 1;
     }
     if (!SeedRandom()) return 1;
     startNotice.clear();
-    if (settingsOrigin.fileMissing) {
+    if (origin.fileMissing) {
         startNotice = std::string("No ") + SettingsFileName +
                       " here: the initial settings are in use - press a key";
     }

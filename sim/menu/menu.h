@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sim/battle.h"
+#include "sim/interactive/series.h"
 
 namespace sim {
 

@@ -3,11 +3,11 @@
 
 #include "platform/screen.h"
 #include "sim/battle.h"
+#include "sim/interactive/settings.h"
+#include "sim/interactive/warrior_slot.h"
 #include "sim/menu/menu.h"
-#include "sim/settings.h"
 #include "sim/menu/status_screen.h"
 #include "sim/menu/warrior_name.h"
-#include "sim/warrior_slot.h"
 #include "tui/keys.h"
 #include "tui/menus.h"
 

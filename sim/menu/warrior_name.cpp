@@ -1,7 +1,7 @@
 #include "sim/menu/warrior_name.h"
 
 #include "platform/directory.h"
-#include "sim/warrior_slot.h"
+#include "sim/interactive/warrior_slot.h"
 #include "tui/keys.h"
 
 namespace sim {

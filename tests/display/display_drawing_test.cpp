@@ -48,7 +48,7 @@ TEST_F(BattleScreen, FrameEnclosesTheMapOfTheCoreSize) {
 }
 
 TEST_F(BattleScreen, HeadingsTallyCycleLineAndKeyHelp) {
-    simtest::series.tally = {3, 12, 255};
+    series.tally = {3, 12, 255};
     sim::settings.markReads = 1;
     ASSERT_TRUE(displaytest::InitDisplay());
     EXPECT_EQ(platform::VirtualGraphics().title, "korvex: imp.red vs dwarf.red");
@@ -69,10 +69,10 @@ TEST_F(BattleScreen, HeadingsTallyCycleLineAndKeyHelp) {
 }
 
 TEST_F(BattleScreen, TallyRedrawnOverTheOldNumbers) {
-    simtest::series.tally = {188, 0, 0};
+    series.tally = {188, 0, 0};
     ASSERT_TRUE(displaytest::InitDisplay());
-    simtest::series.tally = {7, 1, 0};
-    sim::DrawTally(simtest::series.tally);
+    series.tally = {7, 1, 0};
+    sim::DrawTally(series.tally);
     EXPECT_EQ(TextAt(340, 10, 3, platform::Green), "7");
     for (int16_t x = 348; x < 364; ++x)
         for (int16_t y = 2; y < 10; ++y)
@@ -218,7 +218,7 @@ TEST_F(StepDrawing, TaskBarsAndCycleLineFollowTheCounts) {
 TEST_F(StepDrawing, BattleEndBlanksTheZeroCountsAndRedrawsTheTally) {
     simtest::core[0] = Dat();
     Cycles(1);
-    sim::ScoreAndShow(simtest::battle, simtest::series);
+    sim::ScoreAndShow(simtest::battle, series);
     EXPECT_EQ(platform::GetPixel(0, 15), platform::Black);
     EXPECT_EQ(platform::GetPixel(1, 15), platform::Black);
     EXPECT_EQ(TextAt(380, 10, 3, platform::Yellow), "1");

@@ -30,11 +30,11 @@ TEST_F(DisplayOff, HeadingThenCountersEveryThousandCycles) {
     EXPECT_EQ(platform::RowTextTrimmed(22), "Task1 Task2 Cycles :");
     sim::DrawCycleStatus(simtest::battle);  // before the first cycle: nothing, though cyclesLeft is 0
     EXPECT_EQ(platform::RowTextTrimmed(22), "Task1 Task2 Cycles :");
-    simtest::series.battlesLeft = 1;
+    series.battlesLeft = 1;
     displaytest::RunBattle();
     EXPECT_EQ(platform::RowTextTrimmed(22),
               std::string("Task1 Task2 Cycles : ") + "   " + "     1      1      0");
-    EXPECT_EQ(simtest::series.tally.ties, 1);
+    EXPECT_EQ(series.tally.ties, 1);
 }
 
 TEST_F(DisplayOff, EightyLinesOfCountersForAFullBattle) {
@@ -131,7 +131,7 @@ TEST_F(Pace, PacingChangesNothingThatIsExecuted) {
                Cell(redcode::MOV, redcode::Direct, 2, redcode::Indirect, 2),
                Cell(redcode::JMP, redcode::Direct, 7998, redcode::Direct, 0)});
         sim::SetPaceLevel(level);
-        simtest::series.battlesLeft = 1;
+        series.battlesLeft = 1;
         EXPECT_TRUE(displaytest::InitDisplay());
         sim::DrawCycleStatus(simtest::battle);
         displaytest::RunBattle();
@@ -141,10 +141,10 @@ TEST_F(Pace, PacingChangesNothingThatIsExecuted) {
     };
     sim::settings.cycleBudget = 3000;
     const std::vector<uint8_t> paced = battle(0);
-    const sim::BattleTally tally = simtest::series.tally;
+    const sim::BattleTally tally = series.tally;
     EXPECT_GT(fakeClock.sleeps, 0);
     EXPECT_EQ(battle(sim::PaceUnlimited), paced);
-    EXPECT_EQ(simtest::series.tally.wins1 + simtest::series.tally.wins2 + simtest::series.tally.ties,
+    EXPECT_EQ(series.tally.wins1 + series.tally.wins2 + series.tally.ties,
               2 * (tally.wins1 + tally.wins2 + tally.ties));
 }
 

@@ -22,12 +22,13 @@
 #include "sim/battle.h"
 #include "sim/core.h"
 #include "sim/display/display.h"
-#include "sim/loader.h"
 #include "sim/display/pace.h"
-#include "sim/settings.h"
 #include "sim/display/stepping.h"
+#include "sim/interactive/series.h"
+#include "sim/interactive/settings.h"
+#include "sim/interactive/warrior_slot.h"
+#include "sim/loader.h"
 #include "sim/menu/warrior_name.h"
-#include "sim/warrior_slot.h"
 #include "tests/sim/engine_fixture.h"
 
 namespace displaytest {
@@ -172,17 +173,26 @@ inline void FakeSleep(int64_t duration_us) {
 }
 inline const sim::PaceClock fakePaceClock = {FakeNow, FakeSleep};
 
+// The interactive program's series, which the battle screen counts into.
+inline sim::Series series;
+
+// The battle's numbers from the settings, as the menu sets them before a battle.
+inline void ConfigureFromSettings() {
+    sim::ConfigureBattle(simtest::battle, sim::settings, sim::settings.loadAddress[0],
+                         sim::settings.loadAddress[1]);
+}
+
 // The menu's road onto the battle screen for the test battle: its numbers from the settings,
 // the names from the warrior slots.
 inline bool InitDisplay() {
-    simtest::ConfigureFromSettings();
+    ConfigureFromSettings();
     const std::string names[2] = {sim::WarriorDisplayName(1), sim::WarriorDisplayName(2)};
-    return sim::InitBattleDisplay(simtest::battle, simtest::series.tally, names);
+    return sim::InitBattleDisplay(simtest::battle, series.tally, names);
 }
 // The test battle run as the menu runs it, with the settings of the moment.
 inline void RunBattle() {
-    simtest::ConfigureFromSettings();
-    sim::RunBattle(simtest::battle, simtest::series);
+    ConfigureFromSettings();
+    sim::RunBattle(simtest::battle, series);
 }
 // The listing line of a cell of the test battle, in a core of coreSize cells.
 inline std::string ListingAt(int16_t address, int coreSize) {
@@ -196,8 +206,8 @@ class BattleScreen : public ::testing::Test {
         sim::settings = sim::Settings{};
         sim::warriorSlots[0] = {"/home/red/imp.red", "/home/red/imp.rec", 1, sim::Ready};
         sim::warriorSlots[1] = {"dwarf.red", "dwarf.rec", 4, sim::Ready};
-        simtest::series.tally = {0, 0, 0};
-        simtest::series.battlesLeft = 0;
+        series.tally = {0, 0, 0};
+        series.battlesLeft = 0;
         simtest::battle.cyclesLeft = 0;
         sim::showTaskList = false;
         sim::breakpoint = -1;

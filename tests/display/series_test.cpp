@@ -27,9 +27,11 @@ const platform::SpeakerBackend countingSpeaker = {CountTone, Silence, NoDelay};
 
 struct BattleTest : testing::Test {
     void SetUp() override {
-        simtest::ResetEngine(8000, 0, 4000);
-        simtest::series.tally = {0, 0, 0};
-        simtest::series.battlesLeft = 0;
+        sim::settings = sim::Settings{};
+        sim::settings.displayOn = false;
+        simtest::ResetEngine(sim::settings.coreSize, 0, 4000);
+        displaytest::series.tally = {0, 0, 0};
+        displaytest::series.battlesLeft = 0;
         tones = 0;
         platform::keyscript::Use();  // no key until a test presses one
         platform::UseSpeaker(&countingSpeaker);
@@ -52,13 +54,13 @@ struct BattleTest : testing::Test {
         simtest::taskQueues[1].entries[1].address = 4000;
     }
     void Auto() {
-        simtest::series.battlesLeft = 1;
+        displaytest::series.battlesLeft = 1;
         RunBattle();
     }
     void ExpectTally(uint32_t wins1, uint32_t wins2, uint32_t ties) {
-        EXPECT_EQ(simtest::series.tally.wins1, wins1);
-        EXPECT_EQ(simtest::series.tally.wins2, wins2);
-        EXPECT_EQ(simtest::series.tally.ties, ties);
+        EXPECT_EQ(displaytest::series.tally.wins1, wins1);
+        EXPECT_EQ(displaytest::series.tally.wins2, wins2);
+        EXPECT_EQ(displaytest::series.tally.ties, ties);
     }
 };
 
@@ -73,7 +75,7 @@ TEST_F(BattleTest, WarriorTwoDiesAndWarriorOneWins) {
 TEST_F(BattleTest, BothDieInOneCycleCountsForNobody) {
     Auto();
     ExpectTally(0, 0, 0);
-    EXPECT_EQ(simtest::series.battlesLeft, 0);
+    EXPECT_EQ(displaytest::series.battlesLeft, 0);
 }
 
 TEST_F(BattleTest, SurvivingTheBudgetIsATie) {
@@ -99,15 +101,15 @@ TEST_F(BattleTest, ScoredOnlyOnce) {
     Imps();
     sim::settings.cycleBudget = 10;
     Auto();
-    sim::ScoreAndShow(simtest::battle, simtest::series);
-    sim::ScoreAndShow(simtest::battle, simtest::series);
+    sim::ScoreAndShow(simtest::battle, displaytest::series);
+    sim::ScoreAndShow(simtest::battle, displaytest::series);
     ExpectTally(0, 0, 1);
 }
 
 TEST_F(BattleTest, UnfinishedBattleIsNotScored) {
     Imps();
     simtest::battle.cyclesLeft = 5;
-    sim::ScoreAndShow(simtest::battle, simtest::series);
+    sim::ScoreAndShow(simtest::battle, displaytest::series);
     ExpectTally(0, 0, 0);
 }
 
@@ -128,13 +130,13 @@ TEST_F(BattleTest, CountersGoPast256) {
 TEST_F(BattleTest, SeriesCountsDownAndBeepsOnceAtItsEnd) {
     sim::settings.beepAtEnd = 1;
     sim::settings.cycleBudget = 50;
-    simtest::series.battlesLeft = 3;
+    displaytest::series.battlesLeft = 3;
     std::vector<int> left;
     for (int i = 0; i < 3; ++i) {
         Reset();
         Imps();
         RunBattle();
-        left.push_back(simtest::series.battlesLeft);
+        left.push_back(displaytest::series.battlesLeft);
     }
     EXPECT_EQ(left, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(tones, 1);
@@ -143,32 +145,32 @@ TEST_F(BattleTest, SeriesCountsDownAndBeepsOnceAtItsEnd) {
 
 TEST_F(BattleTest, KeyBreaksOffTheBattleAndEndsTheSeries) {
     Imps();
-    simtest::series.battlesLeft = 3;
+    displaytest::series.battlesLeft = 3;
     platform::keyscript::Key('x', platform::keyscript::AfterPolls(500));
     RunBattle();
     ExpectTally(0, 0, 0);  // broken off: not scored
     EXPECT_EQ(platform::keyscript::Reads(), 1);
-    EXPECT_EQ(simtest::series.battlesLeft, 0);
+    EXPECT_EQ(displaytest::series.battlesLeft, 0);
     EXPECT_EQ(simtest::battle.cyclesLeft, 80000 - 500);
 }
 
 TEST_F(BattleTest, KeyInTheLastCycleStillScores) {
     Put(0, PackCode(JMP, Direct, Direct), 0, 0);
     Put(4000, PackCode(JMP, Direct, Direct), 1, 0);  // dies in its second step, on DAT at 4001
-    simtest::series.battlesLeft = 3;
+    displaytest::series.battlesLeft = 3;
     // Asked before cycles 1 and 2, then waiting.
     platform::keyscript::Key('x', platform::keyscript::AfterPolls(2));
     RunBattle();
     ExpectTally(1, 0, 0);
     EXPECT_EQ(platform::keyscript::Reads(), 1);
-    EXPECT_EQ(simtest::series.battlesLeft, 0);
+    EXPECT_EQ(displaytest::series.battlesLeft, 0);
 }
 
 TEST_F(BattleTest, DisplayOffCounterHookEveryThousandCycles) {
     std::vector<int32_t> seen;
     Imps();
     sim::settings.cycleBudget = 2500;
-    simtest::ConfigureFromSettings();
+    displaytest::ConfigureFromSettings();
     sim::StartBattle(simtest::battle);
     sim::RunDisplayOff(
         simtest::battle, [] { return false; },
@@ -185,14 +187,14 @@ TEST_F(BattleTest, TaskLimitStaysWithinTheQueue) {
 TEST_F(BattleTest, OutsideASeriesTheSteppingModeRunsTheBattle) {
     Imps();
     sim::settings.cycleBudget = 30;
-    simtest::series.battlesLeft = 0;
+    displaytest::series.battlesLeft = 0;
     // Space runs one cycle; the one after the end leaves the stepping mode.
     platform::UseVirtualText();
     platform::ScriptText(std::string(31, ' '));
     RunBattle();
     platform::StopVirtualText();
     ExpectTally(0, 0, 1);
-    EXPECT_EQ(simtest::series.battlesLeft, 0);
+    EXPECT_EQ(displaytest::series.battlesLeft, 0);
 }
 
 }  // namespace

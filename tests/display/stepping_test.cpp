@@ -126,8 +126,8 @@ TEST_F(Stepping, SpaceRunsOneCycleAndListsTheNextInstructions) {
     SteppedBattle();
     EXPECT_EQ(scripted.cyclesAtWait, (std::vector<int32_t>{1000, 999}));
     EXPECT_EQ(simtest::battle.cyclesLeft, 999);  // broken off: not scored
-    EXPECT_EQ(simtest::series.tally.ties, 0);
-    EXPECT_EQ(simtest::series.battlesLeft, 0);
+    EXPECT_EQ(series.tally.ties, 0);
+    EXPECT_EQ(series.battlesLeft, 0);
 }
 
 TEST_F(Stepping, EnterRunsToWarrior1AtTheBreakpoint) {
@@ -153,7 +153,7 @@ TEST_F(Stepping, BreakpointLooksAtWarrior1Only) {
     SteppedBattle();
     EXPECT_EQ(scripted.cursorAtWait.back(), 203);
     EXPECT_EQ(scripted.cyclesAtWait.back(), sim::ScoredMark);
-    EXPECT_EQ(simtest::series.tally.ties, 1);
+    EXPECT_EQ(series.tally.ties, 1);
     EXPECT_EQ(platform::RecordedBeeps(), (std::vector<platform::RecordedBeep>{{300, 100}}));
 }
 
@@ -170,19 +170,19 @@ TEST_F(Stepping, SpaceAfterTheEndLeavesAndTheBattleCountsOnce) {
     Keys({' ', ' ', ' '});
     SteppedBattle();
     EXPECT_EQ(scripted.cyclesAtWait, (std::vector<int32_t>{2, 1, sim::ScoredMark}));
-    EXPECT_EQ(simtest::series.tally.ties, 1);
-    sim::ScoreAndShow(simtest::battle, simtest::series);
-    EXPECT_EQ(simtest::series.tally.ties, 1);
-    EXPECT_EQ(simtest::series.battlesLeft, 0);
+    EXPECT_EQ(series.tally.ties, 1);
+    sim::ScoreAndShow(simtest::battle, series);
+    EXPECT_EQ(series.tally.ties, 1);
+    EXPECT_EQ(series.battlesLeft, 0);
 }
 
 TEST_F(Stepping, EscBreaksOffUnscoredAndEndsTheSeries) {
-    simtest::series.battlesLeft = -3;
+    series.battlesLeft = -3;
     Keys({' ', tui::KeyEsc});
     SteppedBattle();
-    EXPECT_EQ(simtest::series.battlesLeft, 0);
+    EXPECT_EQ(series.battlesLeft, 0);
     EXPECT_EQ(simtest::battle.cyclesLeft, 999);
-    EXPECT_EQ(simtest::series.tally.ties + simtest::series.tally.wins1 + simtest::series.tally.wins2, 0);
+    EXPECT_EQ(series.tally.ties + series.tally.wins1 + series.tally.wins2, 0);
 }
 
 TEST_F(Stepping, CursorKeysMoveWindow3AndThePointer) {
@@ -309,7 +309,7 @@ TEST_F(Stepping, WithNobodyAtTheKeyboardTheBattleRunsToItsEnd) {
     platform::UseKeyboard(nullptr);
     Battle();
     EXPECT_EQ(simtest::battle.cyclesLeft, sim::ScoredMark);
-    EXPECT_EQ(simtest::series.tally.ties, 1);
+    EXPECT_EQ(series.tally.ties, 1);
     EXPECT_EQ(scripted.waits, 2);
 }
 
@@ -338,21 +338,21 @@ TEST_F(Stepping, PictureKeySavesNumberedFilesAndNeverOverwrites) {
 // key ends it after the battle it stopped.
 TEST_F(Stepping, PaceKeysDoNotEndASeries) {
     sim::settings.cycleBudget = 20000;
-    simtest::series.battlesLeft = 2;
+    series.battlesLeft = 2;
     platform::keyscript::Key('-');  // waiting before the first cycle
     PressAtCycle(10000, '-');
     Battle();
-    EXPECT_EQ(simtest::series.battlesLeft, 1);
-    EXPECT_EQ(simtest::series.tally.ties, 1);
+    EXPECT_EQ(series.battlesLeft, 1);
+    EXPECT_EQ(series.tally.ties, 1);
     EXPECT_EQ(sim::PaceLevel(), sim::PaceFastest - 1);
     EXPECT_EQ(TextAt(480, 10, 20, platform::LightGray), "Speed x64");
     EXPECT_GT(fakeClock.sleeps, 0);
 
     PressAtCycle(15000, 'x');
     Battle();
-    EXPECT_EQ(simtest::series.battlesLeft, 0);
+    EXPECT_EQ(series.battlesLeft, 0);
     EXPECT_EQ(simtest::battle.cyclesLeft, 15000);
-    EXPECT_EQ(simtest::series.tally.ties, 1);
+    EXPECT_EQ(series.tally.ties, 1);
     EXPECT_EQ(platform::keyscript::EntriesLeft(), 0u);
     EXPECT_EQ(scripted.waits, 0);
 }

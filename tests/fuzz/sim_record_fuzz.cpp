@@ -40,13 +40,13 @@ void CheckInvariant(int coreSize) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
-    const int coreSize = 1 + (data[0] | data[1] << 8) % 10000;
+    const int coreSize = 1 + (data[0] | data[1] << 8) % sim::CoreSizeMax;
     const int position = (data[2] | data[3] << 8) % coreSize;
     const int taskLimit = data[4] % 64;
     const std::string text(reinterpret_cast<const char*>(data + 5), size - 5);
 
-    sim::ConfigureBattle(battle, coreSize, taskLimit, 300, static_cast<int16_t>(position),
-                         static_cast<int16_t>(coreSize / 2));
+    sim::ConfigureBattle(battle, {.coreSize = coreSize, .cycleBudget = 300, .maxTasks = taskLimit},
+                         static_cast<int16_t>(position), static_cast<int16_t>(coreSize / 2));
     sim::ClearBattle(battle);
     battle.queues[1].entries[1].address = static_cast<int16_t>(coreSize / 2);
     sim::WarriorImage image;

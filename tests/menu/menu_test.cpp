@@ -13,9 +13,9 @@
 #include "platform/virtual/text.h"
 #include "sim/battle.h"
 #include "sim/display/stepping.h"
+#include "sim/interactive/settings.h"
+#include "sim/interactive/warrior_slot.h"
 #include "sim/loader.h"
-#include "sim/settings.h"
-#include "sim/warrior_slot.h"
 #include "tests/menu/menu_fixture.h"
 #include "tui/keys.h"
 
@@ -334,11 +334,16 @@ TEST_F(MenuTest, AFatalEndDeletesTheAssembledFilesExceptAReadOnlyOne) {
 }
 
 TEST_F(MenuTest, MissingSettingsFileGivesTheInitialValuesAndSaysSoOnce) {
+    // Warriors left from before the start are forgotten: the program starts with none chosen.
+    sim::warriorSlots[0].sourceName = "x.red";
+    sim::warriorSlots[1].status = sim::AssemblyError;
     Snapshot();
     Type(" ");
     Snapshot();
     Type("q");
     ASSERT_EQ(RunKorvex(), 0);
+    EXPECT_EQ(sim::warriorSlots[0].sourceName, "");
+    EXPECT_EQ(sim::warriorSlots[1].status, sim::Ready);
     const std::string& notice = Snapshots()[0];
     EXPECT_TRUE(Contains(Row(notice, 24), "No korvex.int here")) << Text(notice);
     EXPECT_EQ(Row(notice, 3), "                           Coresize   : 8000");

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/virtual/text.h"
-#include "sim/settings.h"
+#include "sim/interactive/settings.h"
+#include "sim/interactive/warrior_slot.h"
 #include "sim/menu/warrior_name.h"
-#include "sim/warrior_slot.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace menutest {

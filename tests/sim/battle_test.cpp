@@ -45,7 +45,7 @@ struct Fought {
 // as a battle without a screen runs, else in the stretches of 1000 cycles the counters need.
 std::vector<Fought> Tournament(sim::Battle& battle, const std::vector<sim::WarriorImage>& images,
                                uint64_t seed, bool inOneStretch = false) {
-    sim::ConfigureBattle(battle, 8000, 800, 20000, -1, -1);
+    sim::ConfigureBattle(battle, {.cycleBudget = 20000}, -1, -1);
     platform::SetRandomSeed(battle.random, seed);
     std::vector<Fought> results;
     for (const sim::WarriorImage& a : images) {
@@ -104,7 +104,7 @@ TEST(BattleValue, OneStretchEndsEveryBattleAsTheStretchesOfTheCountersDo) {
 
 TEST(BattleValue, OutcomeIsScoredOnceAndCountedInFull) {
     sim::Battle battle;
-    sim::ConfigureBattle(battle, 100, 800, 10, 0, 50);
+    sim::ConfigureBattle(battle, {.coreSize = 100, .cycleBudget = 10}, 0, 50);
     sim::WarriorImage imp;
     std::string error;
     ASSERT_TRUE(sim::ReadWarriorText("16 0 1\r\n255 1 1\r\n", "imp.rec", imp, error)) << error;

@@ -42,7 +42,7 @@ sim::WarriorImage Loop() {
 // Warrior 1's task count at every thousandth cycle of the battle, as long as it lasts.
 std::vector<int> TaskCounts(const std::string& name) {
     const auto battle = std::make_unique<sim::Battle>();
-    sim::ConfigureBattle(*battle, 8000, 800, 80000, 0, 4000);
+    sim::ConfigureBattle(*battle, sim::DefaultParameters, 0, 4000);
     sim::PrepareBattle(*battle, Assemble(name), Loop());
     sim::StartBattle(*battle);
     std::vector<int> counts;

@@ -10,7 +10,6 @@
 #include "sim/battle.h"
 #include "sim/core.h"
 #include "sim/execute.h"
-#include "sim/settings.h"
 
 namespace simtest {
 
@@ -20,22 +19,11 @@ using redcode::PackCode;
 inline sim::Battle battle;
 inline sim::CoreCell (&core)[sim::CoreCapacity] = battle.core;
 inline sim::TaskQueue (&taskQueues)[2] = battle.queues;
-// The interactive program's series, for the tests of the battle screen.
-inline sim::Series series;
 
-// The battle's numbers from the settings, as the menu sets them before a battle.
-inline void ConfigureFromSettings() {
-    sim::ConfigureBattle(battle, sim::settings.coreSize, sim::settings.maxTasks,
-                         sim::settings.cycleBudget, sim::settings.loadAddress[0],
-                         sim::settings.loadAddress[1]);
-}
-
-// Both queues reset with their one task at the given addresses, the core cleared.
+// The default battle in a core of `coreSize`, both queues reset with their one task at the given
+// addresses, the core cleared.
 inline void ResetEngine(int coreSize, int16_t address1 = 0, int16_t address2 = 0) {
-    sim::settings = sim::Settings{};
-    sim::settings.coreSize = coreSize;
-    sim::settings.displayOn = false;
-    ConfigureFromSettings();
+    sim::ConfigureBattle(battle, {.coreSize = coreSize}, -1, -1);
     sim::ClearCore(core);
     sim::ResetQueue(taskQueues[0]);
     sim::ResetQueue(taskQueues[1]);

@@ -6,7 +6,7 @@
 
 #include "engine_fixture.h"
 #include "platform/random.h"
-#include "sim/warrior_slot.h"
+#include "sim/parameters.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -16,6 +16,9 @@ using testsupport::WriteFile;
 
 struct LoaderTest : testing::Test {
     TempDir dir;
+    sim::BattleParameters parameters;
+    int16_t loadAddress[2] = {-1, -1};
+    std::string files[2];  // the assembled files of warriors 1 and 2
 
     void SetUp() override {
         simtest::ResetEngine(8000);
@@ -24,31 +27,25 @@ struct LoaderTest : testing::Test {
     }
     void Warrior(int w, const std::string& name, const std::string& text) {
         WriteFile(dir.File(name), text);
-        sim::warriorSlots[w].assembledName = dir.File(name);
+        files[w] = dir.File(name);
     }
     void At(int16_t address1, int16_t address2) {
-        sim::settings.loadAddress[0] = address1;
-        sim::settings.loadAddress[1] = address2;
+        loadAddress[0] = address1;
+        loadAddress[1] = address2;
     }
-    // As the menu prepares a battle: the numbers from the settings, the files from the slots,
-    // reduced load addresses back into the settings.
-    bool PrepareFromSlots(std::string& error) {
-        simtest::ConfigureFromSettings();
-        const std::string files[2] = {sim::warriorSlots[0].assembledName,
-                                      sim::warriorSlots[1].assembledName};
-        const bool prepared = sim::PrepareBattleFromFiles(simtest::battle, files, error);
-        sim::settings.loadAddress[0] = simtest::battle.loadAddress[0];
-        sim::settings.loadAddress[1] = simtest::battle.loadAddress[1];
-        return prepared;
+    // A battle of the parameters and load addresses, each warrior read from its file.
+    bool PrepareFromFiles(std::string& error) {
+        sim::ConfigureBattle(simtest::battle, parameters, loadAddress[0], loadAddress[1]);
+        return sim::PrepareBattleFromFiles(simtest::battle, files, error);
     }
     std::string Prepare() {
         std::string error;
-        EXPECT_TRUE(PrepareFromSlots(error)) << error;
+        EXPECT_TRUE(PrepareFromFiles(error)) << error;
         return error;
     }
     std::string Refusal() {
         std::string error;
-        EXPECT_FALSE(PrepareFromSlots(error));
+        EXPECT_FALSE(PrepareFromFiles(error));
         return error;
     }
     // The battle's generator from `seed`, and the program's, which replays its draws.
@@ -76,8 +73,8 @@ TEST_F(LoaderTest, FixedPlacesAndTheirTasks) {
 TEST_F(LoaderTest, LoadAddressBeyondTheCoreIsReducedAndKept) {
     At(8005, 8000);
     Prepare();
-    EXPECT_EQ(sim::settings.loadAddress[0], 5);
-    EXPECT_EQ(sim::settings.loadAddress[1], 0);
+    EXPECT_EQ(simtest::battle.loadAddress[0], 5);
+    EXPECT_EQ(simtest::battle.loadAddress[1], 0);
     EXPECT_EQ(simtest::battle.position[0], 5);
     EXPECT_EQ(simtest::battle.position[1], 0);
 }
@@ -113,7 +110,7 @@ TEST_F(LoaderTest, LaterWarriorOverwritesTheEarlierOne) {
 
 TEST_F(LoaderTest, CoreOfOneCell) {
     Warrior(0, "a.rec", "16 5 -7\n255 4 4\n");
-    sim::settings.coreSize = 1;
+    parameters.coreSize = 1;
     At(-1, 3);
     Prepare();
     EXPECT_TRUE(simtest::SameFields(simtest::core[0], {16, 0, 0}));
@@ -123,7 +120,7 @@ TEST_F(LoaderTest, CoreOfOneCell) {
 
 TEST_F(LoaderTest, PreparingClearsTheWholeCore) {
     simtest::Put(9999, 16, 1, 1);
-    sim::settings.coreSize = 100;
+    parameters.coreSize = 100;
     At(0, 50);
     Prepare();
     EXPECT_TRUE(simtest::SameFields(simtest::core[9999], {0, 0, 0}));
@@ -141,7 +138,7 @@ TEST_F(LoaderTest, RandomPlacesComeFromDrawsOverAllButTheLastCell) {
         Prepare();
         ASSERT_EQ(simtest::battle.position[0], first);
         ASSERT_EQ(simtest::battle.position[1], second);
-        ASSERT_EQ(sim::settings.loadAddress[0], -1);
+        ASSERT_EQ(simtest::battle.loadAddress[0], -1);
     }
 }
 
@@ -200,7 +197,7 @@ TEST_F(LoaderTest, BadFilesAreRefusedWithTheirLine) {
         const std::string error = Refusal();
         EXPECT_NE(error.find(dir.File("bad.rec") + " " + bad.message), std::string::npos) << error;
     }
-    sim::warriorSlots[1].assembledName = dir.File("missing.rec");
+    files[1] = dir.File("missing.rec");
     EXPECT_NE(Refusal().find("missing.rec: cannot open"), std::string::npos);
 }
 

@@ -1,4 +1,4 @@
-#include "sim/warrior_slot.h"
+#include "sim/interactive/warrior_slot.h"
 
 namespace sim {
 

@@ -1,20 +1,16 @@
 #pragma once
-// The simulator's run parameters: one record for the program, most fields read from korvex.int at
-// start, the load addresses and the display switch set from the menu.
+// The interactive program's settings: one record for the program, most fields read from korvex.int
+// at start, the load addresses and the display switch set from the menu.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "sim/parameters.h"
+
 namespace sim {
 
-constexpr int32_t CoreSizeMin = 1;
-constexpr int32_t CoreSizeMax = 10000;
-constexpr int32_t TaskLimitMax = 9001;
-
-struct Settings {
-    int32_t coreSize = 8000;
-    int32_t maxTasks = 800;
-    int32_t cycleBudget = 80000;
+// The battle's numbers (core size, cycles, task limit) come first in the file.
+struct Settings : BattleParameters {
     int16_t warriorColor[2] = {2, 14};
     int16_t tieColor = 15;
     std::string editorCommand = "ted.com";  // at most 20 characters
@@ -30,11 +26,12 @@ struct Settings {
     bool displayOn = true;
 };
 
+// The settings of the running program, which the menu and the battle screen share.
 extern Settings settings;
 
 constexpr const char* SettingsFileName = "korvex.int";
 
-// Where the numbers of the last ReadSettings came from, for the caller's messages.
+// Where the numbers of a reading came from, for the caller's messages.
 struct SettingsOrigin {
     bool fileMissing = false;   // no file: the fields kept their initial values
     int coreSizeLine = 0;       // file line the core size was read from (0: none)
@@ -45,19 +42,18 @@ struct SettingsOrigin {
     int readError = 0;  // the system's error number when the file is there but cannot be read
 };
 
-extern SettingsOrigin settingsOrigin;
+// Reads the settings file into `values`. A missing file leaves their initial values and says
+// fileMissing. A field that does not read as a number zeroes it and every later number and empties
+// every later text. Values are not checked here: see SettingsLimitError.
+SettingsOrigin ReadSettings(const char* fileName, Settings& values);
 
-// Reads the settings file. A missing file leaves the initial values and sets fileMissing. A field
-// that does not read as a number zeroes it and every later number and empties every later text.
-// Values are not checked here: see SettingsLimitError. Empties both warrior slots afterwards.
-void ReadSettings(const char* fileName = SettingsFileName);
-
-// The same from an open file (for tests and fuzzing); leaves the warrior slots alone.
-void ReadSettingsFrom(std::FILE* file);
+// The same from an open file (for tests and fuzzing).
+SettingsOrigin ReadSettingsFrom(std::FILE* file, Settings& values);
 
 // Empty when the file could be read (or is missing) and the core size and the task limit are
 // usable; otherwise one line naming the file and why it cannot be read, or the line, the value
 // and the allowed range.
-std::string SettingsLimitError(const char* fileName = SettingsFileName);
+std::string SettingsLimitError(const char* fileName, const Settings& values,
+                               const SettingsOrigin& origin);
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-#include "sim/settings.h"
+#include "sim/interactive/settings.h"
 
 #include <sys/stat.h>
 
@@ -8,12 +8,10 @@
 #include <optional>
 
 #include "sim/number_text.h"
-#include "sim/warrior_slot.h"
 
 namespace sim {
 
 Settings settings;
-SettingsOrigin settingsOrigin;
 
 namespace {
 
@@ -22,9 +20,11 @@ constexpr size_t LongTextMax = 255;
 constexpr size_t NumberTextMax = 64;  // a longer number is cut (leading zeros do not count)
 
 // Reads the file as a sequence of fields. After the first field that does not read as a number
-// every later read yields 0 or an empty text, as the file's readers always have.
+// every later read yields 0 or an empty text, as the file's readers always have; that field is
+// noted in `origin`.
 struct FieldReader {
     std::FILE* file;
+    SettingsOrigin& origin;
     int line = 1;  // the line the next character belongs to
     bool failed = false;
 
@@ -46,7 +46,7 @@ struct FieldReader {
     // `fieldLine` receives the line the number stood on.
     int32_t Integer(bool skipRestOfLine, int& fieldLine) {
         if (failed) {
-            fieldLine = settingsOrigin.badNumberLine;
+            fieldLine = origin.badNumberLine;
             return 0;
         }
         int c = Get();
@@ -61,9 +61,9 @@ struct FieldReader {
         const std::optional<int64_t> value = ParseSignedDecimal(token);
         if (!value || *value < INT32_MIN || *value > INT32_MAX) {
             failed = true;
-            settingsOrigin.badNumberLine = fieldLine;
-            settingsOrigin.badNumberText = token;
-            settingsOrigin.badNumberTooLarge = value.has_value();
+            origin.badNumberLine = fieldLine;
+            origin.badNumberText = token;
+            origin.badNumberTooLarge = value.has_value();
             return 0;
         }
         // The character that ended the number is gone; the next number skips line ends anyway.
@@ -90,48 +90,45 @@ struct FieldReader {
 
 }  // namespace
 
-void ReadSettingsFrom(std::FILE* file) {
-    settingsOrigin = SettingsOrigin{};
-    FieldReader reader{file};
-    settings.coreSize = reader.Integer(true, settingsOrigin.coreSizeLine);
-    settings.cycleBudget = reader.Integer();
-    settings.maxTasks = reader.Integer(true, settingsOrigin.maxTasksLine);
-    settings.editorCommand = reader.Text(ShortTextMax);
-    settings.warriorColor[0] = static_cast<int16_t>(reader.Integer());
-    settings.warriorColor[1] = static_cast<int16_t>(reader.Integer());
-    settings.beepAtEnd = static_cast<int16_t>(reader.Integer());
-    settings.markWrites = static_cast<uint8_t>(reader.Integer(false));
-    settings.markDecrements = static_cast<uint8_t>(reader.Integer(false));
-    settings.markReads = static_cast<uint8_t>(reader.Integer());
-    settings.macroCommand = reader.Text(ShortTextMax);
-    settings.fileMask = reader.Text(ShortTextMax);
-    settings.executeProgram = reader.Text(LongTextMax);
-    settings.executeParameters = reader.Text(LongTextMax);
+SettingsOrigin ReadSettingsFrom(std::FILE* file, Settings& values) {
+    SettingsOrigin origin;
+    FieldReader reader{file, origin};
+    values.coreSize = reader.Integer(true, origin.coreSizeLine);
+    values.cycleBudget = reader.Integer();
+    values.maxTasks = reader.Integer(true, origin.maxTasksLine);
+    values.editorCommand = reader.Text(ShortTextMax);
+    values.warriorColor[0] = static_cast<int16_t>(reader.Integer());
+    values.warriorColor[1] = static_cast<int16_t>(reader.Integer());
+    values.beepAtEnd = static_cast<int16_t>(reader.Integer());
+    values.markWrites = static_cast<uint8_t>(reader.Integer(false));
+    values.markDecrements = static_cast<uint8_t>(reader.Integer(false));
+    values.markReads = static_cast<uint8_t>(reader.Integer());
+    values.macroCommand = reader.Text(ShortTextMax);
+    values.fileMask = reader.Text(ShortTextMax);
+    values.executeProgram = reader.Text(LongTextMax);
+    values.executeParameters = reader.Text(LongTextMax);
+    return origin;
 }
 
-void ReadSettings(const char* fileName) {
+SettingsOrigin ReadSettings(const char* fileName, Settings& values) {
     std::FILE* file = std::fopen(fileName, "rb");
     struct stat info {};
+    SettingsOrigin origin;
     if (file == nullptr) {
-        settingsOrigin = SettingsOrigin{};
         if (errno == ENOENT) {
-            settingsOrigin.fileMissing = true;
+            origin.fileMissing = true;
         } else {
-            settingsOrigin.readError = errno;
+            origin.readError = errno;
         }
     } else if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        settingsOrigin = SettingsOrigin{};
-        settingsOrigin.readError = EISDIR;
+        origin.readError = EISDIR;
         std::fclose(file);
     } else {
-        ReadSettingsFrom(file);
-        if (std::ferror(file)) settingsOrigin.readError = errno != 0 ? errno : EIO;
+        origin = ReadSettingsFrom(file, values);
+        if (std::ferror(file)) origin.readError = errno != 0 ? errno : EIO;
         std::fclose(file);
     }
-    for (WarriorSlot& slot : warriorSlots) {
-        slot.sourceName.clear();
-        slot.status = Ready;
-    }
+    return origin;
 }
 
 namespace {
@@ -143,33 +140,35 @@ std::string Where(const char* fileName, int line) {
 }
 
 // Why a field that came out of the file as `value` reads as it does.
-std::string Reading(const char* what, int32_t value, int line) {
+std::string Reading(const char* what, int32_t value, int line, const SettingsOrigin& origin) {
     if (line == 0) return std::string("no ") + what + " (end of file), so it is 0";
-    if (line == settingsOrigin.badNumberLine && settingsOrigin.badNumberTooLarge) {
-        return "the number " + settingsOrigin.badNumberText +
+    if (line == origin.badNumberLine && origin.badNumberTooLarge) {
+        return "the number " + origin.badNumberText +
                " is out of range (-2147483648 .. 2147483647), so the " + what + " is 0";
     }
-    if (line == settingsOrigin.badNumberLine) {
-        return "\"" + settingsOrigin.badNumberText + "\" is not a number, so the " + what + " is 0";
+    if (line == origin.badNumberLine) {
+        return "\"" + origin.badNumberText + "\" is not a number, so the " + what + " is 0";
     }
     return std::string("the ") + what + " " + std::to_string(value);
 }
 
 }  // namespace
 
-std::string SettingsLimitError(const char* fileName) {
-    if (settingsOrigin.readError != 0) {
-        return std::string(fileName) + ": cannot read: " + std::strerror(settingsOrigin.readError);
+std::string SettingsLimitError(const char* fileName, const Settings& values,
+                               const SettingsOrigin& origin) {
+    if (origin.readError != 0) {
+        return std::string(fileName) + ": cannot read: " + std::strerror(origin.readError);
     }
-    const int coreLine = settingsOrigin.fileMissing ? 0 : settingsOrigin.coreSizeLine;
-    if (settings.coreSize < CoreSizeMin || settings.coreSize > CoreSizeMax) {
-        return Where(fileName, coreLine) + Reading("core size", settings.coreSize, coreLine) +
+    const int coreLine = origin.fileMissing ? 0 : origin.coreSizeLine;
+    if (values.coreSize < CoreSizeMin || values.coreSize > CoreSizeMax) {
+        return Where(fileName, coreLine) + Reading("core size", values.coreSize, coreLine, origin) +
                ", outside the allowed range " + std::to_string(CoreSizeMin) + " .. " +
                std::to_string(CoreSizeMax);
     }
-    const int tasksLine = settingsOrigin.fileMissing ? 0 : settingsOrigin.maxTasksLine;
-    if (settings.maxTasks > TaskLimitMax) {
-        return Where(fileName, tasksLine) + Reading("task limit", settings.maxTasks, tasksLine) +
+    const int tasksLine = origin.fileMissing ? 0 : origin.maxTasksLine;
+    if (values.maxTasks > TaskLimitMax) {
+        return Where(fileName, tasksLine) +
+               Reading("task limit", values.maxTasks, tasksLine, origin) +
                ", above the allowed maximum " + std::to_string(TaskLimitMax);
     }
     return "";

@@ -18,7 +18,7 @@ struct WarriorSlot {
     LoadStatus status = Ready;
 };
 
-// Warrior 1 is warriorSlots[0].
+// The running program's two warriors; warrior 1 is warriorSlots[0].
 extern WarriorSlot warriorSlots[2];
 
 }  // namespace sim
