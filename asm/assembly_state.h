@@ -77,9 +77,9 @@ struct AssemblyState {
     int16_t bValue = 0;
 
     // --- The listing ---
-    bool listing = false;   // write the listing
-    ListingSink sink;       // where it goes; without a writeText, into result.listing
-    std::string openLine;   // the result's listing line in the making
+    bool listing = false;  // write the listing
+    ListingSink sink;      // where it goes; without a writeText, into result.listing
+    std::string openLine;  // the result's listing line in the making
 
     // --- What the assembly gives: instructions, start, failure, listing lines ---
     AssemblyResult result;

@@ -9,8 +9,8 @@ namespace {
 // refuses it.
 bool AddInstructionLabel(AssemblyState& state, const SourceLineParts& parts, int16_t value) {
     if (DefineText(state, parts.label) != nullptr) {
-        FailAssembly(state, "  <== define names a label", state.sourceLineNumber,
-                     parts.labelColumn, parts.label, true);
+        FailAssembly(state, "  <== define names a label", state.sourceLineNumber, parts.labelColumn,
+                     parts.label, true);
         ListEndLine(state);
         return false;
     }

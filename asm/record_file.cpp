@@ -18,10 +18,10 @@ namespace {
     // A link or a second name of the source would turn the source into its own assembled file.
     const std::string reason =
         errnoValue == EEXIST ? "it is the source file itself" : std::strerror(errnoValue);
-    platform::RuntimeError(
-        errnoValue == EEXIST ? platform::FileAccessDenied
-                             : FileErrorCode(errnoValue, platform::DiskWriteError),
-        what, file.name, reason);
+    platform::RuntimeError(errnoValue == EEXIST
+                               ? platform::FileAccessDenied
+                               : FileErrorCode(errnoValue, platform::DiskWriteError),
+                           what, file.name, reason);
 }
 
 }  // namespace
@@ -42,9 +42,9 @@ std::string RecordText(const AssemblyResult& result) {
     std::string text;
     char fields[64];
     for (const Instruction& instruction : result.instructions) {
-        int length = std::snprintf(fields, sizeof fields, "%5u%8d%8d   --> %d : ",
-                                   static_cast<unsigned>(instruction.code), instruction.a,
-                                   instruction.b, instruction.number);
+        int length = std::snprintf(fields, sizeof fields,
+                                   "%5u%8d%8d   --> %d : ", static_cast<unsigned>(instruction.code),
+                                   instruction.a, instruction.b, instruction.number);
         text.append(fields, static_cast<size_t>(length));
         text.append(instruction.sourceLine);
         text.append("\r\n");

@@ -38,7 +38,7 @@ constexpr char ModeChars[4] = {'$', '#', '@', '<'};
 // ORDER OP: the mode characters an operand may not carry, per opcode. DAT holds only data, so it
 // takes immediate and predecrement operands; a jump target or split target cannot be immediate;
 // the destination of a copy, an arithmetic or a comparison cannot be immediate.
-constexpr char ForbiddenAModes[OpcodeCount][3] = {"$@", "", "", "", "#", "#",
+constexpr char ForbiddenAModes[OpcodeCount][3] = {"$@", "",  "", "", "#", "#",
                                                   "#",  "#", "", "", "#"};
 constexpr char ForbiddenBModes[OpcodeCount][3] = {"$@", "#", "#", "#", "", "",
                                                   "",   "",  "#", "#", ""};

@@ -17,11 +17,11 @@ constexpr size_t MaxTextLength = 255;
 
 // The state of one evaluation's scan.
 struct Scan {
-    std::string_view text;          // the text being evaluated
-    uint8_t position = 1;           // 1-based position of the current character
+    std::string_view text;                    // the text being evaluated
+    uint8_t position = 1;                     // 1-based position of the current character
     TokenClass tokenClass = TokenClass::End;  // the class of the token at `position`
-    bool failed = false;            // an error was reported
-    uint8_t errorPosition = 0;      // where the last error was reported; 0: none
+    bool failed = false;                      // an error was reported
+    uint8_t errorPosition = 0;                // where the last error was reported; 0: none
     // Where the scan reads the terminator: the text's own last ";" or, for a text that breaks the
     // caller's promise (no ";" at its end, or too long), a stand-in right after what fits.
     uint8_t terminatorPosition = 1;

@@ -43,9 +43,9 @@ py::str Text(std::string_view text) {
 // An assembled warrior: the image battles load, and what Python shows of it.
 struct Warrior {
     std::string name;
-    int start = 0;                     // 0-based index of the first instruction to run
-    sim::WarriorImage image;           // the assembled file's lines, closing line last
-    std::vector<std::string> listing;  // the second pass's instruction lines; none for a .rec
+    int start = 0;                         // 0-based index of the first instruction to run
+    sim::WarriorImage image;               // the assembled file's lines, closing line last
+    std::vector<std::string> listing;      // the second pass's instruction lines; none for a .rec
     std::vector<assembler::Label> labels;  // instruction labels, numbered from 1; none for a .rec
 };
 
@@ -88,7 +88,8 @@ std::string ShownLine(std::string_view line) {
 }
 
 bool EndsWith(const std::string& text, std::string_view end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The warrior of a file: its name without folder and ".red" or ".rec".
@@ -234,8 +235,7 @@ py::list Instructions(const Warrior& warrior) {
         const uint8_t opcode = redcode::CodeOpcode(code);
         const char* name = opcode < redcode::OpcodeCount ? redcode::OpcodeNames[opcode] : "???";
         instructions.append(py::make_tuple(
-            name,
-            std::string(1, redcode::ModeChars[redcode::CodeAMode(code)]), line.second,
+            name, std::string(1, redcode::ModeChars[redcode::CodeAMode(code)]), line.second,
             std::string(1, redcode::ModeChars[redcode::CodeBMode(code)]), line.third));
     }
     return instructions;

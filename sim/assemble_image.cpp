@@ -8,9 +8,9 @@ WarriorBuild AssembleImage(const assembler::AssemblyInput& input) {
     if (!build.assembly.ok) return build;
     // Through the assembled file's text, so that the image is exactly what a battle of the file
     // would load (its reader sees a lone CR in a source line as a line end, for one).
-    build.ok = ReadWarriorText(assembler::RecordText(build.assembly),
-                               assembler::AssembledName(input.sourceName), build.image,
-                               build.error);
+    build.ok =
+        ReadWarriorText(assembler::RecordText(build.assembly),
+                        assembler::AssembledName(input.sourceName), build.image, build.error);
     return build;
 }
 

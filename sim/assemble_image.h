@@ -23,6 +23,7 @@ WarriorBuild AssembleImage(const assembler::AssemblyInput& input);
 
 // A file ending in ".rec" read as an assembled file (defines are not for it); any other assembled
 // as a source without a listing, with `defines`.
-WarriorBuild LoadWarrior(const std::string& path, const std::vector<assembler::Define>& defines = {});
+WarriorBuild LoadWarrior(const std::string& path,
+                         const std::vector<assembler::Define>& defines = {});
 
 }  // namespace sim

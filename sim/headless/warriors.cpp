@@ -54,8 +54,8 @@ int PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images
     }
     for (int w = 0; w < 2; ++w) {
         std::string error = builds[w].error;
-        const bool read = EndsWith(names[w], ".rec") ? ReadWarriorFile(names[w], images[w], error)
-                                                     : builds[w].ok;
+        const bool read =
+            EndsWith(names[w], ".rec") ? ReadWarriorFile(names[w], images[w], error) : builds[w].ok;
         if (!read) {
             Complain(error);
             return 1;

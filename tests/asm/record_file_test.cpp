@@ -110,8 +110,7 @@ struct ToTextRun {
 ToTextRun AssembleToText(const std::string& sourceName, const std::string* text = nullptr,
                          assembler::ListingSink sink = {}) {
     ToTextRun run;
-    const assembler::AssemblyResult result =
-        assembler::Assemble(
+    const assembler::AssemblyResult result = assembler::Assemble(
         asmtest::Input(sourceName, text, {}, sink.writeText != nullptr ? &sink : nullptr));
     run.text = assembler::RecordText(result);
     run.ok = result.ok;

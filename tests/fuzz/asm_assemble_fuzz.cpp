@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     inMemory.sourceText = &text;
     inMemory.listing = true;
     const assembler::AssemblyResult kept = assembler::Assemble(inMemory);
-    if (assembler::RecordText(kept) != assembler::RecordText(assembler::Assemble(input))) std::abort();
+    if (assembler::RecordText(kept) != assembler::RecordText(assembler::Assemble(input)))
+        std::abort();
     std::remove(sourceName.c_str());
     std::remove(assembler::AssembledName(sourceName).c_str());
     return 0;

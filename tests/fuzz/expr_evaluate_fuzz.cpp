@@ -19,7 +19,9 @@ void Check(const std::string& text) {
     if (ok && expr::RoundReal(value) != value) std::abort();
     // Without its terminator a text is read as if one followed it.
     size_t last = std::min<size_t>(text.size() + 1, 255);
-    if (!ok && (evaluation.errorPosition < 1 || static_cast<size_t>(evaluation.errorPosition) > last)) std::abort();
+    if (!ok &&
+        (evaluation.errorPosition < 1 || static_cast<size_t>(evaluation.errorPosition) > last))
+        std::abort();
 }
 
 }  // namespace
