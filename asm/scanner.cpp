@@ -172,8 +172,16 @@ SourceLineParts ParseSourceLine(const std::string& sourceLine) {
 }
 
 int OpcodeIndex(std::string_view name) {
+    // Every name fills its array but for the terminator, so its length is known without a count.
+    constexpr size_t NameLength = sizeof redcode::OpcodeNames[0] - 1;
+    static_assert([] {
+        for (const auto& opcodeName : redcode::OpcodeNames)
+            if (std::string_view(opcodeName).size() != NameLength) return false;
+        return true;
+    }());
+    if (name.size() != NameLength) return -1;
     for (int n = 0; n < redcode::OpcodeCount; ++n)
-        if (name == redcode::OpcodeNames[n]) return n;
+        if (name == std::string_view(redcode::OpcodeNames[n], NameLength)) return n;
     return -1;
 }
 

@@ -144,18 +144,21 @@ void SecondPass(AssemblyState& state) {
 }
 
 bool SubstituteLabels(const AssemblyState& state, std::string& text) {
-    const LabelTableState& table = state.labels;
+    // Read once: the compiler cannot tell that writing the text leaves the state alone.
+    const LabelEntry* entries = state.labels.entries;
+    const int count = state.labels.count;
+    const int counter = state.instructionCounter;
     for (int sweep = 0; sweep < MaxSubstitutionSweeps; ++sweep) {
         bool changed = false;
-        for (int i = 1; i <= table.count; ++i) {
-            const LabelEntry& entry = table.entries[i - 1];
+        for (int i = 1; i <= count; ++i) {
+            const LabelEntry& entry = entries[i - 1];
             if (entry.name.empty()) continue;
             size_t at = text.find(entry.name);
             if (at == std::string::npos) continue;
             size_t after = at + entry.name.size();
             if (after < text.size() && IsNameFollow(text[after])) continue;
             if (at > 0 && IsLetter(text[at - 1])) continue;
-            int offset = entry.value - state.instructionCounter;
+            int offset = entry.value - counter;
             std::string replacement = entry.isEqu ? entry.equText : std::to_string(offset);
             if (offset < 0) replacement = "(" + replacement + ")";
             text.replace(at, entry.name.size(), replacement);
