@@ -1,72 +1,61 @@
 // The label table and the first pass: numbering the statements and entering instruction labels.
-#include "asm/assembler.h"
+#include "asm/assembly_state.h"
 
 namespace assembler {
 
-LabelTableState LabelTable;
-int16_t InstructionCounter = 0;
-bool AssemblyOk = true;
-bool ListingEnabled = false;
-
 namespace {
-
-AssemblyFailure lastFailure;
-bool failureKept = false;  // lastFailure holds this assembly's first failure
 
 // A label of an instruction, or false (the assembly failed) when a define names it or AddLabel
 // refuses it.
-bool AddInstructionLabel(const SourceLineParts& parts, int16_t value) {
-    if (DefineText(parts.label) != nullptr) {
-        FailAssembly("  <== define names a label", SourceLineNumber, parts.labelColumn, true);
-        ListEndLine();
+bool AddInstructionLabel(AssemblyState& state, const SourceLineParts& parts, int16_t value) {
+    if (DefineText(state, parts.label) != nullptr) {
+        FailAssembly(state, "  <== define names a label", state.sourceLineNumber, parts.labelColumn,
+                     parts.label, true);
+        ListEndLine(state);
         return false;
     }
-    return AddLabel(parts.label, value, "", false, SourceLineNumber, parts.labelColumn);
+    return AddLabel(state, parts.label, value, "", false, state.sourceLineNumber,
+                    parts.labelColumn);
 }
 
 }  // namespace
 
-const AssemblyFailure& LastFailure() {
-    return lastFailure;
-}
-
-void ClearFailure() {
-    lastFailure = AssemblyFailure{};
-    failureKept = false;
-}
-
-void FailAssembly(std::string_view message, int line, int column, bool defineIsLabel) {
-    ListText(message);
-    AssemblyOk = false;
-    if (failureKept) return;
-    failureKept = true;
+void FailAssembly(AssemblyState& state, std::string_view message, int line, int column,
+                  std::string_view word, bool defineIsLabel) {
+    ListText(state, message);
+    state.ok = false;
+    if (state.failureKept) return;
+    state.failureKept = true;
     constexpr std::string_view Arrow = "<== ";
     size_t at = message.find(Arrow);
-    lastFailure.line = line;
-    lastFailure.column = column;
-    lastFailure.reason =
+    AssemblyFailure& failure = state.result.failure;
+    failure.line = line;
+    failure.column = column;
+    failure.reason =
         std::string(at == std::string_view::npos ? message : message.substr(at + Arrow.size()));
-    lastFailure.defineIsLabel = defineIsLabel;
+    failure.word = std::string(word);
+    failure.defineIsLabel = defineIsLabel;
 }
 
-int FindLabel(std::string_view name) {
-    for (int i = LabelTable.count; i >= 1; --i)
-        if (LabelTable.entries[i - 1].name == name) return i;
+int FindLabel(const AssemblyState& state, std::string_view name) {
+    for (int i = state.labels.count; i >= 1; --i)
+        if (state.labels.entries[i - 1].name == name) return i;
     return 0;
 }
 
-bool AddLabel(std::string_view name, int16_t value, std::string_view text, bool isEqu, int line,
-              int column) {
-    if (FindLabel(name) != 0) {
-        FailAssembly("  <== label alredy exists", line, column);
+bool AddLabel(AssemblyState& state, std::string_view name, int16_t value, std::string_view text,
+              bool isEqu, int line, int column) {
+    if (FindLabel(state, name) != 0) {
+        FailAssembly(state, "  <== label alredy exists", line, column, name);
         return false;
     }
-    if (LabelTable.count >= LabelCapacity) {
-        FailAssembly("  <== too many labels", line, column);
-        ListEndLine();
+    LabelTableState& table = state.labels;
+    if (table.count >= LabelCapacity) {
+        FailAssembly(state, "  <== too many labels", line, column, name);
+        ListEndLine(state);
         return false;
     }
-    LabelEntry& entry = LabelTable.entries[LabelTable.count++];
+    LabelEntry& entry = table.entries[table.count++];
     entry.name = std::string(name.substr(0, MaxLabelLength));
     entry.value = value;
     entry.isEqu = isEqu;
@@ -74,36 +63,45 @@ bool AddLabel(std::string_view name, int16_t value, std::string_view text, bool 
     return true;
 }
 
-void FirstPass() {
-    ListHeading("<==pass1");
-    InstructionCounter = 0;
-    ForgetSourceEqus();
-    for (std::string line = ReadSourceLine(); !line.empty(); line = ReadSourceLine()) {
-        ListNumber(InstructionCounter + 1, 2);
-        ListText(" : ");
-        ListText(line);
-        ParseSourceLine(line);
-        const SourceLineParts& parts = ParsedLine;
+void FirstPass(AssemblyState& state) {
+    ListHeading(state, "<==pass1");
+    state.instructionCounter = 0;
+    ForgetSourceEqus(state);
+    RewindSource(state);
+    for (std::string line = ReadSourceLine(state); !line.empty(); line = ReadSourceLine(state)) {
+        ListNumber(state, state.instructionCounter + 1, 2);
+        ListText(state, " : ");
+        ListText(state, line);
+        state.parsed = ParseSourceLine(line);
+        const SourceLineParts& parts = state.parsed;
         if (!parts.opcode.empty()) {
-            ++InstructionCounter;
+            ++state.instructionCounter;
             if (parts.opcode == "EQU") {
-                --InstructionCounter;
-                NoteSourceEqu(parts.label);
+                --state.instructionCounter;
+                NoteSourceEqu(state, parts.label);
             } else {
                 if (parts.opcode != "END" && OpcodeIndex(parts.opcode) < 0) {
-                    FailAssembly("  <== bad opcode", SourceLineNumber, parts.opcodeColumn);
-                    ListEndLine();
+                    // The opcode as written: upper-casing keeps its length.
+                    const std::string written =
+                        line.substr(parts.opcodeColumn - 1, parts.opcode.size());
+                    FailAssembly(state, "  <== bad opcode", state.sourceLineNumber,
+                                 parts.opcodeColumn, written);
+                    ListEndLine(state);
                     return;
                 }
-                if (!parts.label.empty() && !AddInstructionLabel(parts, InstructionCounter)) return;
+                if (!parts.label.empty() &&
+                    !AddInstructionLabel(state, parts, state.instructionCounter))
+                    return;
             }
         } else if (!parts.label.empty()) {
             // A label on a line of its own names the next instruction.
-            if (!AddInstructionLabel(parts, static_cast<int16_t>(InstructionCounter + 1))) return;
+            if (!AddInstructionLabel(state, parts,
+                                     static_cast<int16_t>(state.instructionCounter + 1)))
+                return;
         }
-        ListEndLine();
+        ListEndLine(state);
     }
-    ListEndLine();
+    ListEndLine(state);
 }
 
 }  // namespace assembler

@@ -1,8 +1,9 @@
-// The listing's text output, which the program's screen may take over.
+// The listing's text output: to the caller's sink as it is made, or into the result's lines.
 #include <cstdio>
 #include <string>
+#include <utility>
 
-#include "asm/assembler.h"
+#include "asm/assembly_state.h"
 #include "platform/strings.h"
 
 namespace assembler {
@@ -11,7 +12,7 @@ namespace {
 
 // Source lines go into the listing: tabs keep their layout, any other control byte is shown as
 // \xNN rather than sent to the terminal.
-void WriteStandardOutput(std::string_view text) {
+void WriteStandardOutput(void*, std::string_view text) {
     for (size_t start = 0; start <= text.size();) {
         size_t tab = text.find('\t', start);
         if (tab == std::string_view::npos) tab = text.size();
@@ -21,44 +22,59 @@ void WriteStandardOutput(std::string_view text) {
         start = tab + 1;
     }
 }
-void EndStandardOutputLine() {
+void EndStandardOutputLine(void*) {
     std::fputc('\n', stdout);
 }
 
-const ListingSink standardOutput = {WriteStandardOutput, EndStandardOutputLine, nullptr};
-const ListingSink* listingSink = &standardOutput;
-
 }  // namespace
 
-void SetListingSink(const ListingSink* sink) {
-    listingSink = sink != nullptr ? sink : &standardOutput;
+ListingSink StandardOutputSink() {
+    return {nullptr, WriteStandardOutput, EndStandardOutputLine, nullptr};
 }
 
-void ListText(std::string_view text) {
-    if (ListingEnabled) listingSink->writeText(text);
+void ListText(AssemblyState& state, std::string_view text) {
+    if (!state.listing) return;
+    if (state.sink.writeText != nullptr)
+        state.sink.writeText(state.sink.context, text);
+    else
+        state.openLine.append(text);
 }
 
-void ListRight(std::string_view text, int width) {
-    if (static_cast<int>(text.size()) < width) ListText(std::string(width - text.size(), ' '));
-    ListText(text);
+void ListRight(AssemblyState& state, std::string_view text, int width) {
+    if (static_cast<int>(text.size()) < width)
+        ListText(state, std::string(width - text.size(), ' '));
+    ListText(state, text);
 }
 
-void ListNumber(int value, int width) {
-    ListRight(std::to_string(value), width);
+void ListNumber(AssemblyState& state, int value, int width) {
+    ListRight(state, std::to_string(value), width);
 }
 
-void ListEndLine() {
-    if (ListingEnabled) listingSink->endLine();
+void ListEndLine(AssemblyState& state) {
+    if (!state.listing) return;
+    if (state.sink.writeText != nullptr) {
+        state.sink.endLine(state.sink.context);
+        return;
+    }
+    state.result.listing.push_back(std::move(state.openLine));
+    state.openLine.clear();
 }
 
-void ListPauseAfterError() {
-    if (ListingEnabled && listingSink->pauseAfterError != nullptr) listingSink->pauseAfterError();
+void ListPauseAfterError(AssemblyState& state) {
+    if (state.listing && state.sink.pauseAfterError != nullptr)
+        state.sink.pauseAfterError(state.sink.context);
 }
 
-void ListHeading(std::string_view text) {
-    ListText(text);
-    ListEndLine();
-    ListEndLine();
+void ListHeading(AssemblyState& state, std::string_view text) {
+    ListText(state, text);
+    ListEndLine(state);
+    ListEndLine(state);
+}
+
+int NextListingLine(const AssemblyState& state) {
+    return state.listing && state.sink.writeText == nullptr
+               ? static_cast<int>(state.result.listing.size())
+               : -1;
 }
 
 }  // namespace assembler

@@ -1,86 +1,76 @@
 // The assembled warrior file: one CR LF line per instruction, then the closing line.
 #include <cerrno>
 #include <cstdio>
-
 #include <cstring>
 
-#include "asm/assembler.h"
+#include "asm/assembly_state.h"
 #include "asm/file_errors.h"
 #include "asm/redcode.h"
 #include "platform/replace_file.h"
+#include "platform/runtime_error.h"
 
 namespace assembler {
 
-std::string OutputName;
-int32_t RecordCount = 0;
-
 namespace {
 
-// The assembled file in the making: written beside OutputName and renamed over it when complete,
-// so that a failed write leaves the file as it was before.
-platform::Replacement output;
-std::string* outputText = nullptr;  // set: the assembled file goes here instead of to disk
-
-[[noreturn]] void OutputFailure(int errnoValue, const char* what) {
-    platform::AbandonReplacement(output);
-    CloseSourceFile();
+[[noreturn]] void OutputFailure(AssembledFile& file, int errnoValue, const char* what) {
+    platform::AbandonReplacement(file.replacement);
     // A link or a second name of the source would turn the source into its own assembled file.
     const std::string reason =
         errnoValue == EEXIST ? "it is the source file itself" : std::strerror(errnoValue);
-    platform::RuntimeError(
-        errnoValue == EEXIST ? platform::FileAccessDenied
-                             : FileErrorCode(errnoValue, platform::DiskWriteError),
-        what, OutputName, reason);
-}
-
-void WriteBytes(std::string_view bytes) {
-    if (outputText != nullptr) {
-        outputText->append(bytes);
-        return;
-    }
-    if (output.file == nullptr) OutputFailure(EBADF, "cannot write");
-    if (std::fwrite(bytes.data(), 1, bytes.size(), output.file) != bytes.size())
-        OutputFailure(errno, "cannot write");
+    platform::RuntimeError(errnoValue == EEXIST
+                               ? platform::FileAccessDenied
+                               : FileErrorCode(errnoValue, platform::DiskWriteError),
+                           what, file.name, reason);
 }
 
 }  // namespace
 
-void SetOutputText(std::string* text) {
-    outputText = text;
+void AddInstruction(AssemblyState& state, const std::string& sourceLine) {
+    const SourceLineParts& parts = state.parsed;
+    Instruction instruction;
+    instruction.code = redcode::PackCode(static_cast<uint8_t>(OpcodeIndex(parts.opcode)),
+                                         ModeCode(parts.aMode), ModeCode(parts.bMode));
+    instruction.a = state.aValue;
+    instruction.b = state.bValue;
+    instruction.number = state.instructionCounter;
+    instruction.sourceLine = sourceLine;
+    state.result.instructions.push_back(std::move(instruction));
 }
 
-void CreateOutputFile() {
-    platform::AbandonReplacement(output);
-    RecordCount = 0;
-    if (outputText != nullptr) {
-        outputText->clear();
-        return;
-    }
-    int error = 0;
-    if (!platform::BeginReplacement(OutputName, SourceName, output, error))
-        OutputFailure(error, "cannot create");
-}
-
-void WriteRecord(const std::string& sourceLine) {
-    uint8_t code = redcode::PackCode(static_cast<uint8_t>(OpcodeIndex(ParsedLine.opcode)),
-                                     ModeCode(ParsedLine.aMode), ModeCode(ParsedLine.bMode));
+std::string RecordText(const AssemblyResult& result) {
+    std::string text;
     char fields[64];
-    int length = std::snprintf(fields, sizeof fields, "%5u%8d%8d   --> %d : ", code, AValue, BValue,
-                               InstructionCounter);
-    WriteBytes(std::string_view(fields, static_cast<size_t>(length)));
-    WriteBytes(sourceLine);
-    WriteBytes("\r\n");
-    ++RecordCount;
+    for (const Instruction& instruction : result.instructions) {
+        int length = std::snprintf(fields, sizeof fields,
+                                   "%5u%8d%8d   --> %d : ", static_cast<unsigned>(instruction.code),
+                                   instruction.a, instruction.b, instruction.number);
+        text.append(fields, static_cast<size_t>(length));
+        text.append(instruction.sourceLine);
+        text.append("\r\n");
+    }
+    int length = std::snprintf(fields, sizeof fields, "%d %d %d\r\n", redcode::ClosingMark,
+                               result.start, result.start);
+    text.append(fields, static_cast<size_t>(length));
+    return text;
 }
 
-void WriteClosingLine() {
-    char line[32];
-    int length = std::snprintf(line, sizeof line, "%d %d %d\r\n", redcode::ClosingMark, StartIndex,
-                               StartIndex);
-    WriteBytes(std::string_view(line, static_cast<size_t>(length)));
-    if (outputText != nullptr) return;
+AssembledFile CreateAssembledFile(const std::string& sourceName) {
+    AssembledFile file;
+    file.name = AssembledName(sourceName);
     int error = 0;
-    if (!platform::CommitReplacement(output, error)) OutputFailure(error, "cannot write");
+    if (!platform::BeginReplacement(file.name, sourceName, file.replacement, error))
+        OutputFailure(file, error, "cannot create");
+    return file;
+}
+
+void WriteAssembledFile(AssembledFile& file, const AssemblyResult& result) {
+    const std::string text = RecordText(result);
+    if (std::fwrite(text.data(), 1, text.size(), file.replacement.file) != text.size())
+        OutputFailure(file, errno, "cannot write");
+    int error = 0;
+    if (!platform::CommitReplacement(file.replacement, error))
+        OutputFailure(file, error, "cannot write");
 }
 
 }  // namespace assembler

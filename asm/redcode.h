@@ -20,9 +20,10 @@ enum Opcode : uint8_t {
 };
 constexpr int OpcodeCount = 11;
 
-// ORDER OP
-constexpr const char* OpcodeNames[OpcodeCount] = {"DAT", "MOV", "ADD", "SUB", "JMP", "JMZ",
-                                                  "JMN", "DJN", "CMP", "SLT", "SPL"};
+// ORDER OP. Arrays of characters, not pointers, so that the table needs no relocation and stays
+// in read-only memory.
+constexpr char OpcodeNames[OpcodeCount][4] = {"DAT", "MOV", "ADD", "SUB", "JMP", "JMZ",
+                                              "JMN", "DJN", "CMP", "SLT", "SPL"};
 
 enum AddressMode : uint8_t {
     Direct = 0,        // no mode character ("$" accepted in source)
@@ -37,10 +38,10 @@ constexpr char ModeChars[4] = {'$', '#', '@', '<'};
 // ORDER OP: the mode characters an operand may not carry, per opcode. DAT holds only data, so it
 // takes immediate and predecrement operands; a jump target or split target cannot be immediate;
 // the destination of a copy, an arithmetic or a comparison cannot be immediate.
-constexpr const char* ForbiddenAModes[OpcodeCount] = {"$@", "",  "", "", "#", "#",
-                                                      "#",  "#", "", "", "#"};
-constexpr const char* ForbiddenBModes[OpcodeCount] = {"$@", "#", "#", "#", "", "",
-                                                      "",   "",  "#", "#", ""};
+constexpr char ForbiddenAModes[OpcodeCount][3] = {"$@", "",  "", "", "#", "#",
+                                                  "#",  "#", "", "", "#"};
+constexpr char ForbiddenBModes[OpcodeCount][3] = {"$@", "#", "#", "#", "", "",
+                                                  "",   "",  "#", "#", ""};
 
 // code = opcode * 16 + A-mode * 4 + B-mode
 constexpr uint8_t PackCode(uint8_t opcode, uint8_t aMode, uint8_t bMode) {

@@ -1,9 +1,10 @@
 // Reading the source line by line and cutting a line into label, opcode and operands.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "asm/assembler.h"
+#include "asm/assembly_state.h"
 #include "asm/char_classes.h"
 #include "asm/file_errors.h"
 #include "asm/redcode.h"
@@ -12,28 +13,17 @@
 
 namespace assembler {
 
-SourceLineParts ParsedLine;
-std::string SourceName;
-int SourceLineNumber = 0;
-
 namespace {
 
-// Where ReadSourceLine reads: the file SourceName, or sourceText when it is set. The file is open,
-// or the text being read, from a pass's first line to its end.
-std::FILE* sourceFile = nullptr;
-const std::string* sourceText = nullptr;
-bool textOpen = false;
-size_t textAt = 0;  // the next character of sourceText
-
-constexpr std::string_view LetterStopSet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-constexpr std::string_view OperandStartSet =
+// Character arrays rather than string views, which would hold a pointer to relocate.
+constexpr char LetterStopSet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr char OperandStartSet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789(#<@+-";
-constexpr std::string_view EndMark = "   ;";
+constexpr char EndMark[] = "   ;";
 
-[[noreturn]] void SourceFailure(int errnoValue, const char* what) {
-    CloseSourceFile();
-    platform::RuntimeError(FileErrorCode(errnoValue, platform::DiskReadError), what, SourceName,
-                           std::strerror(errnoValue));
+[[noreturn]] void SourceFailure(const AssemblyState& state, int errnoValue, const char* what) {
+    platform::RuntimeError(FileErrorCode(errnoValue, platform::DiskReadError), what,
+                           state.sourceName, std::strerror(errnoValue));
 }
 
 char CharAt(const std::string& line, int16_t position) {
@@ -50,66 +40,58 @@ char TakeMode(const std::string& line, int16_t& position) {
     return '$';
 }
 
-void OpenSource() {
-    SourceLineNumber = 0;
-    if (sourceText != nullptr) {
-        textOpen = true;
-        textAt = 0;
-        return;
+// The source file's bytes, read whole the first time a line is wanted.
+void ReadSourceFile(AssemblyState& state) {
+    std::FILE* file = std::fopen(state.sourceName.c_str(), "rb");
+    if (file == nullptr) SourceFailure(state, errno, "cannot open");
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        state.fileText.append(buffer, got);
+    if (std::ferror(file)) {
+        const int error = errno;
+        std::fclose(file);
+        SourceFailure(state, error, "cannot read");
     }
-    sourceFile = std::fopen(SourceName.c_str(), "rb");
-    if (sourceFile == nullptr) SourceFailure(errno, "cannot open");
+    std::fclose(file);
+    state.fileRead = true;
 }
 
-bool SourceOpen() {
-    return sourceText != nullptr ? textOpen : sourceFile != nullptr;
-}
-
-// The next byte of the source as an unsigned char, or EOF at its end.
-int NextSourceChar() {
-    if (sourceText != nullptr)
-        return textAt < sourceText->size() ? static_cast<unsigned char>((*sourceText)[textAt++])
-                                           : EOF;
-    int c = std::getc(sourceFile);
-    if (c == EOF && std::ferror(sourceFile)) SourceFailure(errno, "cannot read");
-    return c;
+const std::string& SourceBytes(AssemblyState& state) {
+    if (state.sourceText != nullptr) return *state.sourceText;
+    if (!state.fileRead) ReadSourceFile(state);
+    return state.fileText;
 }
 
 }  // namespace
 
-void SetSourceText(const std::string* text) {
-    CloseSourceFile();
-    sourceText = text;
-}
-
-std::string ReadSourceLine() {
-    if (!SourceOpen()) OpenSource();
-    int c = NextSourceChar();
-    if (c == EOF) {
-        CloseSourceFile();
+std::string ReadSourceLine(AssemblyState& state) {
+    const std::string& text = SourceBytes(state);
+    if (!state.reading) {
+        state.reading = true;
+        state.readAt = 0;
+        state.sourceLineNumber = 0;
+    }
+    if (state.readAt >= text.size()) {
+        state.reading = false;
         return "";
     }
-    ++SourceLineNumber;
-    std::string line;
-    bool cut = false;
-    while (c != EOF && c != '\n') {
-        if (line.size() < MaxLineLength + 1u)
-            line.push_back(static_cast<char>(c));
-        else
-            cut = true;
-        c = NextSourceChar();
-    }
+    ++state.sourceLineNumber;
+    size_t end = text.find('\n', state.readAt);
+    if (end == std::string::npos) end = text.size();
     // One character past the limit is kept so that a CR ending a 255-character line is seen.
+    size_t length = std::min(end - state.readAt, static_cast<size_t>(MaxLineLength) + 1);
+    std::string line = text.substr(state.readAt, length);
+    const bool cut = end - state.readAt > length;
+    state.readAt = end + 1;
     if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > static_cast<size_t>(MaxLineLength)) line.resize(MaxLineLength);
     if (line.size() < 4) line += "      ";
     return line;
 }
 
-void CloseSourceFile() {
-    if (sourceFile != nullptr) std::fclose(sourceFile);
-    sourceFile = nullptr;
-    textOpen = false;
+void RewindSource(AssemblyState& state) {
+    state.reading = false;
 }
 
 std::string ScanUntil(const std::string& line, int16_t& position, std::string_view stopSet) {
@@ -123,12 +105,12 @@ std::string ScanUntil(const std::string& line, int16_t& position, std::string_vi
     return result;
 }
 
-void ParseSourceLine(const std::string& sourceLine) {
+SourceLineParts ParseSourceLine(const std::string& sourceLine) {
     std::string line = sourceLine;
     for (char& c : line)
         if (c == '\t') c = ' ';
     line += EndMark;
-    ParsedLine = SourceLineParts{};
+    SourceLineParts parts;
     int16_t position = 1;
 
     // A field's column, or 0 when it is empty.
@@ -143,54 +125,63 @@ void ParseSourceLine(const std::string& sourceLine) {
     if (OpcodeIndex(upperCandidate) >= 0 || upperCandidate == "END") {
         position = 1;
     } else {
-        ParsedLine.label = candidate;
-        ParsedLine.labelColumn = columnOf(candidate, start);
+        parts.label = candidate;
+        parts.labelColumn = columnOf(candidate, start);
     }
 
     ScanUntil(line, position, LetterStopSet);
     start = position;
-    ParsedLine.opcode = ScanUntil(line, position, " ");
-    ParsedLine.opcodeColumn = columnOf(ParsedLine.opcode, start);
+    parts.opcode = ScanUntil(line, position, " ");
+    parts.opcodeColumn = columnOf(parts.opcode, start);
 
-    if (!ParsedLine.opcode.empty()) {
+    if (!parts.opcode.empty()) {
         ScanUntil(line, position, OperandStartSet);
         start = position;
-        ParsedLine.aMode = TakeMode(line, position);
+        parts.aMode = TakeMode(line, position);
         size_t stop = line.find_first_of(",;", position - 1);
         std::string_view separator = (stop != std::string::npos && line[stop] == ',') ? "," : " ";
-        ParsedLine.aText = ScanUntil(line, position, separator);
-        if (ParsedLine.aMode != '$' || !ParsedLine.aText.empty()) ParsedLine.aColumn = start;
+        parts.aText = ScanUntil(line, position, separator);
+        if (parts.aMode != '$' || !parts.aText.empty()) parts.aColumn = start;
         if (CharAt(line, position) != ';') {
             ++position;
             ScanUntil(line, position, OperandStartSet);
             start = position;
-            ParsedLine.bMode = TakeMode(line, position);
-            ParsedLine.bText = ScanUntil(line, position, "");
-            if (ParsedLine.bMode != '$' || !ParsedLine.bText.empty()) ParsedLine.bColumn = start;
+            parts.bMode = TakeMode(line, position);
+            parts.bText = ScanUntil(line, position, "");
+            if (parts.bMode != '$' || !parts.bText.empty()) parts.bColumn = start;
         }
     }
 
-    ParsedLine.opcode = platform::UpperStr(ParsedLine.opcode);
-    ParsedLine.aText = platform::TrimRight(ParsedLine.aText);
-    ParsedLine.bText = platform::TrimRight(ParsedLine.bText);
-    if (ParsedLine.bText.empty() && ParsedLine.opcode == "DAT") {
-        ParsedLine.bText = ParsedLine.aText;
-        ParsedLine.bMode = ParsedLine.aMode;
-        ParsedLine.bColumn = ParsedLine.aColumn;
-        ParsedLine.aMode = '#';
-        ParsedLine.aText = "0";
-        ParsedLine.aColumn = 0;
+    parts.opcode = platform::UpperStr(parts.opcode);
+    parts.aText = platform::TrimRight(parts.aText);
+    parts.bText = platform::TrimRight(parts.bText);
+    if (parts.bText.empty() && parts.opcode == "DAT") {
+        parts.bText = parts.aText;
+        parts.bMode = parts.aMode;
+        parts.bColumn = parts.aColumn;
+        parts.aMode = '#';
+        parts.aText = "0";
+        parts.aColumn = 0;
     }
-    if (ParsedLine.bText.empty()) {
-        ParsedLine.bMode = '#';
-        ParsedLine.bText = "0";
-        ParsedLine.bColumn = 0;
+    if (parts.bText.empty()) {
+        parts.bMode = '#';
+        parts.bText = "0";
+        parts.bColumn = 0;
     }
+    return parts;
 }
 
 int OpcodeIndex(std::string_view name) {
+    // Every name fills its array but for the terminator, so its length is known without a count.
+    constexpr size_t NameLength = sizeof redcode::OpcodeNames[0] - 1;
+    static_assert([] {
+        for (const auto& opcodeName : redcode::OpcodeNames)
+            if (std::string_view(opcodeName).size() != NameLength) return false;
+        return true;
+    }());
+    if (name.size() != NameLength) return -1;
     for (int n = 0; n < redcode::OpcodeCount; ++n)
-        if (name == redcode::OpcodeNames[n]) return n;
+        if (name == std::string_view(redcode::OpcodeNames[n], NameLength)) return n;
     return -1;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "asm/assembler.h"
+#include "asm/assembly_state.h"
 #include "asm/char_classes.h"
 #include "asm/redcode.h"
 #include "expr/expr.h"
@@ -12,27 +12,24 @@
 
 namespace assembler {
 
-int16_t StartIndex = 1;
-int16_t AValue = 0;
-int16_t BValue = 0;
-
 namespace {
 
 // working is " " + the operand text + " ", which starts at `column` of the source line (0: not
 // known). The failure's column is the caret's when no name was replaced, else the text's start.
-void ReportBadExpression(const std::string& working, const std::string& substituted, int caret,
-                         int column) {
+void ReportBadExpression(AssemblyState& state, const std::string& working,
+                         const std::string& substituted, int caret, int column) {
     if (column != 0 && substituted == working) {
         int last = column + static_cast<int>(working.size()) - 2;  // just after the text
         column = std::clamp(column + caret - 2, column, last);
     }
-    ListText(working);
-    FailAssembly("  <== bad expression", SourceLineNumber, column);
-    ListEndLine();
-    ListText(substituted);
-    ListEndLine();
-    ListRight("^", caret);
-    ListEndLine();
+    ListText(state, working);
+    FailAssembly(state, "  <== bad expression", state.sourceLineNumber, column,
+                 working.substr(1, working.size() - 2));
+    ListEndLine(state);
+    ListText(state, substituted);
+    ListEndLine(state);
+    ListRight(state, "^", caret);
+    ListEndLine(state);
 }
 
 // The 1-based position of the first letter in text, 0 when there is none.
@@ -57,45 +54,51 @@ int TextColumn(int column, char mode) {
 }
 
 // Evaluates one operand, lists it after `lead` and checks its mode; false on an error. column:
-// the operand's, as ParsedLine has it.
-bool EncodeOperand(const std::string& text, char mode, int column, const char* lead,
-                   const char* forbidden, int16_t& value) {
-    value = EvaluateOperand(text, TextColumn(column, mode));
-    if (!AssemblyOk) return false;
-    ListText(lead);
-    ListText(std::string(1, mode));
-    ListNumber(value, 5);
+// the operand's, as the parsed line has it.
+bool EncodeOperand(AssemblyState& state, const std::string& text, char mode, int column,
+                   const char* lead, const char* forbidden, int16_t& value) {
+    value = EvaluateOperand(state, text, TextColumn(column, mode));
+    if (!state.ok) return false;
+    ListText(state, lead);
+    ListText(state, std::string(1, mode));
+    ListNumber(state, value, 5);
     if (!ModeForbidden(forbidden, mode)) return true;
-    FailAssembly("<== bad addressing mode", SourceLineNumber, column);
-    ListEndLine();
+    const std::string operand = mode == '$' ? text : std::string(1, mode) + text;
+    FailAssembly(state, "<== bad addressing mode", state.sourceLineNumber, column, operand);
+    ListEndLine(state);
     return false;
 }
 
-void AssembleInstruction(const std::string& line) {
-    std::string label = ParsedLine.label;
+void AssembleInstruction(AssemblyState& state, const std::string& line) {
+    const SourceLineParts& parts = state.parsed;
+    std::string label = parts.label;
     platform::PadRight(label, MaxLabelLength);
-    int n = OpcodeIndex(ParsedLine.opcode);
-    ListNumber(InstructionCounter, 2);
-    ListText(":");
-    ListRight(label, MaxLabelLength + 1);
+    int n = OpcodeIndex(parts.opcode);
+    const int listingLine = NextListingLine(state);
+    ListNumber(state, state.instructionCounter, 2);
+    ListText(state, ":");
+    ListRight(state, label, MaxLabelLength + 1);
     if (n < 0) {
-        // Only when the source changed after the first pass had checked it.
-        FailAssembly("  <== bad opcode", SourceLineNumber, ParsedLine.opcodeColumn);
-        ListEndLine();
+        // The first pass has checked every opcode of these lines; this keeps an unknown one from
+        // indexing the tables.
+        FailAssembly(state, "  <== bad opcode", state.sourceLineNumber, parts.opcodeColumn,
+                     parts.opcode);
+        ListEndLine(state);
         return;
     }
-    ListRight(redcode::OpcodeNames[n], 5);
-    ListText(" ");
+    ListRight(state, redcode::OpcodeNames[n], 5);
+    ListText(state, " ");
 
-    if (!EncodeOperand(ParsedLine.aText, ParsedLine.aMode, ParsedLine.aColumn, "  ",
-                       redcode::ForbiddenAModes[n], AValue))
+    if (!EncodeOperand(state, parts.aText, parts.aMode, parts.aColumn, "  ",
+                       redcode::ForbiddenAModes[n], state.aValue))
         return;
-    if (!EncodeOperand(ParsedLine.bText, ParsedLine.bMode, ParsedLine.bColumn, "   ,   ",
-                       redcode::ForbiddenBModes[n], BValue))
+    if (!EncodeOperand(state, parts.bText, parts.bMode, parts.bColumn, "   ,   ",
+                       redcode::ForbiddenBModes[n], state.bValue))
         return;
-    ListEndLine();
+    ListEndLine(state);
 
-    WriteRecord(line);
+    AddInstruction(state, line);
+    state.result.instructions.back().listingLine = listingLine;
 }
 
 }  // namespace
@@ -106,59 +109,56 @@ std::string AssembledName(const std::string& sourceName) {
     return name;
 }
 
-void BeginAssembly() {
-    LabelTable.count = 0;
-    ClearFailure();
-    CloseSourceFile();
-    OutputName = AssembledName(SourceName);
-    CreateOutputFile();
-    StartIndex = 1;
-}
-
-void SecondPass() {
-    ListHeading("<==pass2");
-    InstructionCounter = 0;
+void SecondPass(AssemblyState& state) {
+    ListHeading(state, "<==pass2");
+    state.instructionCounter = 0;
     // The defines the source does not name come first, as if their EQUs were its first lines.
-    if (!EnterDefines()) return;
-    for (std::string line = ReadSourceLine(); !line.empty(); line = ReadSourceLine()) {
-        ParseSourceLine(line);
-        if (ParsedLine.opcode.empty()) continue;
-        ++InstructionCounter;
-        if (ParsedLine.opcode == "EQU") {
-            --InstructionCounter;
-            const std::string* defined = DefineText(ParsedLine.label);
-            if (!AddLabel(ParsedLine.label, 0, defined != nullptr ? *defined : ParsedLine.aText,
-                          true, SourceLineNumber, ParsedLine.labelColumn))
+    if (!EnterDefines(state)) return;
+    RewindSource(state);
+    for (std::string line = ReadSourceLine(state); !line.empty(); line = ReadSourceLine(state)) {
+        state.parsed = ParseSourceLine(line);
+        const SourceLineParts& parts = state.parsed;
+        if (parts.opcode.empty()) continue;
+        ++state.instructionCounter;
+        if (parts.opcode == "EQU") {
+            --state.instructionCounter;
+            const std::string* defined = DefineText(state, parts.label);
+            if (!AddLabel(state, parts.label, 0, defined != nullptr ? *defined : parts.aText, true,
+                          state.sourceLineNumber, parts.labelColumn))
                 return;
-        } else if (ParsedLine.opcode == "END") {
+        } else if (parts.opcode == "END") {
             // Without an operand the warrior starts at its first instruction, as without END.
-            if (ParsedLine.aText.empty()) {
-                StartIndex = 1;
+            if (parts.aText.empty()) {
+                state.result.start = 1;
             } else {
-                int16_t offset = EvaluateOperand(ParsedLine.aText,
-                                                 TextColumn(ParsedLine.aColumn, ParsedLine.aMode));
-                if (!AssemblyOk) return;
-                StartIndex = static_cast<int16_t>(offset + InstructionCounter);
+                int16_t offset =
+                    EvaluateOperand(state, parts.aText, TextColumn(parts.aColumn, parts.aMode));
+                if (!state.ok) return;
+                state.result.start = static_cast<int16_t>(offset + state.instructionCounter);
             }
         } else {
-            AssembleInstruction(line);
-            if (!AssemblyOk) return;
+            AssembleInstruction(state, line);
+            if (!state.ok) return;
         }
     }
 }
 
-bool SubstituteLabels(std::string& text) {
+bool SubstituteLabels(const AssemblyState& state, std::string& text) {
+    // Read once: the compiler cannot tell that writing the text leaves the state alone.
+    const LabelEntry* entries = state.labels.entries;
+    const int count = state.labels.count;
+    const int counter = state.instructionCounter;
     for (int sweep = 0; sweep < MaxSubstitutionSweeps; ++sweep) {
         bool changed = false;
-        for (int i = 1; i <= LabelTable.count; ++i) {
-            const LabelEntry& entry = LabelTable.entries[i - 1];
+        for (int i = 1; i <= count; ++i) {
+            const LabelEntry& entry = entries[i - 1];
             if (entry.name.empty()) continue;
             size_t at = text.find(entry.name);
             if (at == std::string::npos) continue;
             size_t after = at + entry.name.size();
             if (after < text.size() && IsNameFollow(text[after])) continue;
             if (at > 0 && IsLetter(text[at - 1])) continue;
-            int offset = entry.value - InstructionCounter;
+            int offset = entry.value - counter;
             std::string replacement = entry.isEqu ? entry.equText : std::to_string(offset);
             if (offset < 0) replacement = "(" + replacement + ")";
             text.replace(at, entry.name.size(), replacement);
@@ -181,25 +181,26 @@ double RoundHalfEven(double x) {
     return std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
 }
 
-int16_t EvaluateOperand(const std::string& text, int column) {
+int16_t EvaluateOperand(AssemblyState& state, const std::string& text, int column) {
     std::string working = " " + text + " ";
     std::string substituted = working;
-    bool settled = SubstituteLabels(substituted);
+    bool settled = SubstituteLabels(state, substituted);
     int letter = FirstLetterPosition(substituted);
     if (!settled || letter != 0) {
-        ReportBadExpression(working, substituted,
+        ReportBadExpression(state, working, substituted,
                             letter != 0 ? letter : static_cast<int>(substituted.size()), column);
         return 0;
     }
-    expr::ExpressionText = substituted + ";";
-    double value = 0;
-    if (!expr::EvaluateExpression(value)) {
-        ReportBadExpression(working, substituted, expr::ErrorPosition, column);
+    const expr::Evaluation evaluation = expr::Evaluate(substituted + ";");
+    if (!evaluation.ok) {
+        ReportBadExpression(state, working, substituted, evaluation.errorPosition, column);
         return 0;
     }
+    const double value = evaluation.value;
     double rounded = std::isfinite(value) ? RoundHalfEven(value) : 0;
     if (!std::isfinite(value) || rounded < INT32_MIN || rounded > INT32_MAX) {
-        ReportBadExpression(working, substituted, FirstNonBlankPosition(substituted), column);
+        ReportBadExpression(state, working, substituted, FirstNonBlankPosition(substituted),
+                            column);
         return 0;
     }
     // The low 16 bits of the 32-bit value, as a signed number.
@@ -219,45 +220,51 @@ uint8_t ModeCode(char mode) {
     }
 }
 
-void AssembleWarrior(const std::string& sourceName, int16_t& lineCount) {
-    AssemblyOk = true;
-    SourceName = sourceName;
-    ListEndLine();
-    ListEndLine();
-    BeginAssembly();
-    FirstPass();
-    if (AssemblyOk) SecondPass();
-    if (!AssemblyOk) ListPauseAfterError();
-    WriteClosingLine();
-    if (!AssemblyOk) CloseSourceFile();
-    ListText("<==end of assemble");
-    ListEndLine();
-    lineCount = InstructionCounter;
+void BeginAssembly(AssemblyState& state, const AssemblyInput& input) {
+    state.sourceName = input.sourceName;
+    state.sourceText = input.sourceText;
+    state.listing = input.listing;
+    state.sink = input.sink;
+    SetDefines(state, input.defines);
 }
 
-void AssembleWarriorToText(const std::string& sourceName, int16_t& lineCount,
-                           std::string& recordText) {
-    SetOutputText(&recordText);
-    AssembleWarrior(sourceName, lineCount);
-    SetOutputText(nullptr);
+void RunAssembly(AssemblyState& state) {
+    ListEndLine(state);
+    ListEndLine(state);
+    FirstPass(state);
+    if (state.ok) SecondPass(state);
+    if (!state.ok) ListPauseAfterError(state);
+    ListText(state, "<==end of assemble");
+    ListEndLine(state);
+    state.result.ok = state.ok;
+    state.result.lineCount = state.instructionCounter;
 }
 
-bool AssembleOrList(const std::string& sourceName, int16_t& lineCount, std::string* recordText,
-                    void (*beforeListing)()) {
-    auto assemble = [&] {
-        if (recordText != nullptr)
-            AssembleWarriorToText(sourceName, lineCount, *recordText);
-        else
-            AssembleWarrior(sourceName, lineCount);
-    };
-    ListingEnabled = false;
-    assemble();
-    if (AssemblyOk) return true;
+AssemblyResult Assemble(const AssemblyInput& input) {
+    AssemblyState state;
+    BeginAssembly(state, input);
+    RunAssembly(state);
+    for (int i = 0; i < state.labels.count; ++i) {
+        const LabelEntry& entry = state.labels.entries[i];
+        if (!entry.isEqu) state.result.labels.push_back({entry.name, entry.value});
+    }
+    return std::move(state.result);
+}
+
+AssemblyResult AssembleToFile(const AssemblyInput& input) {
+    AssembledFile file = CreateAssembledFile(input.sourceName);
+    AssemblyResult result = Assemble(input);
+    WriteAssembledFile(file, result);
+    return result;
+}
+
+AssemblyResult AssembleOrList(AssemblyInput input, bool toFile, void (*beforeListing)()) {
+    input.listing = false;
+    AssemblyResult result = toFile ? AssembleToFile(input) : Assemble(input);
+    if (result.ok) return result;
     if (beforeListing != nullptr) beforeListing();
-    ListingEnabled = true;
-    assemble();
-    ListingEnabled = false;
-    return false;
+    input.listing = true;
+    return Assemble(input);
 }
 
 }  // namespace assembler

@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "asm/assembler.h"
 #include "platform/random.h"
+#include "sim/assemble_image.h"
 #include "sim/battle.h"
 #include "sim/execute.h"
 #include "sim/loader.h"
@@ -62,21 +62,16 @@ const sim::WarriorImage& Image(const std::string& name) {
     for (const char* folder : folders) {
         const std::string source = std::string(folder) + "/" + name + ".red";
         if (!std::filesystem::is_regular_file(source)) continue;
-        int16_t lines = 0;
-        std::string text;
-        assembler::ListingEnabled = false;
-        assembler::AssembleWarriorToText(source, lines, text);
-        if (!assembler::AssemblyOk) {
+        sim::WarriorBuild build = sim::LoadWarrior(source);
+        if (!build.assembly.ok) {
             std::fprintf(stderr, "sim_pairs_bench: %s does not assemble\n", source.c_str());
             std::exit(1);
         }
-        std::string error;
-        sim::WarriorImage image;
-        if (!sim::ReadWarriorText(text, assembler::AssembledName(source), image, error)) {
-            std::fprintf(stderr, "sim_pairs_bench: %s\n", error.c_str());
+        if (!build.ok) {
+            std::fprintf(stderr, "sim_pairs_bench: %s\n", build.error.c_str());
             std::exit(1);
         }
-        return Images().emplace(name, std::move(image)).first->second;
+        return Images().emplace(name, std::move(build.image)).first->second;
     }
     std::fprintf(stderr, "sim_pairs_bench: no warrior %s in %s or %s\n", name.c_str(),
                  KORVEX_BENCH_WARRIORS, KORVEX_EXAMPLES);

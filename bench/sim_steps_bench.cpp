@@ -57,10 +57,9 @@ std::vector<std::string> Examples() {
         const std::string copy = Folder() + "/" + entry.path().filename().string();
         std::filesystem::copy_file(entry.path(), copy,
                                    std::filesystem::copy_options::overwrite_existing);
-        int16_t lines = 0;
-        assembler::ListingEnabled = false;
-        assembler::AssembleWarrior(copy, lines);
-        if (assembler::AssemblyOk) files.push_back(assembler::AssembledName(copy));
+        assembler::AssemblyInput input;
+        input.sourceName = copy;
+        if (assembler::AssembleToFile(input).ok) files.push_back(assembler::AssembledName(copy));
     }
     std::sort(files.begin(), files.end());
     return files;

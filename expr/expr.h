@@ -1,21 +1,21 @@
 #pragma once
 // The expression evaluator: turns the text of an operand into a real number, computing while it
-// parses (no token list, no tree). One scan state for the whole module.
+// parses (no token list, no tree). A function of its text: the scan state lives in the call.
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace expr {
 
-// The text to evaluate, filled by the caller before each call: it ends with the terminator ";" and
-// holds no other ";". Positions are 1-based.
-extern std::string ExpressionText;
+// What one evaluation gives.
+struct Evaluation {
+    double value = 0;       // no meaning when ok is false
+    bool ok = false;        // no error was reported
+    int errorPosition = 0;  // 1-based scan position of the last error report; 0 when none
+};
 
-// The scan position at the most recent error report; kept until the next report, across calls.
-extern uint8_t ErrorPosition;
-
-// Evaluates ExpressionText into `value`. Returns true when no error was reported during this call;
-// on false, ErrorPosition holds the position and `value` has no meaning.
-bool EvaluateExpression(double& value);
+// Evaluates `text`, which ends with the terminator ";" and holds no other ";" (a text that breaks
+// the promise is read as if one followed what fits). Positions are 1-based.
+Evaluation Evaluate(std::string_view text);
 
 // Rounds x to the evaluator's real type: a 40-bit significand, to nearest; magnitudes below about
 // 2.9e-39 become 0.

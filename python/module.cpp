@@ -18,6 +18,7 @@
 #include "platform/random.h"
 #include "platform/read_file.h"
 #include "platform/strings.h"
+#include "sim/assemble_image.h"
 #include "sim/battle.h"
 #include "sim/execute.h"
 #include "sim/loader.h"
@@ -42,72 +43,59 @@ py::str Text(std::string_view text) {
 // An assembled warrior: the image battles load, and what Python shows of it.
 struct Warrior {
     std::string name;
-    int start = 0;                     // 0-based index of the first instruction to run
-    sim::WarriorImage image;           // the assembled file's lines, closing line last
-    std::vector<std::string> listing;  // the second pass's instruction lines
+    int start = 0;                         // 0-based index of the first instruction to run
+    sim::WarriorImage image;               // the assembled file's lines, closing line last
+    std::vector<std::string> listing;      // the second pass's instruction lines; none for a .rec
+    std::vector<assembler::Label> labels;  // instruction labels, numbered from 1; none for a .rec
 };
-
-// --- Listing capture ---
-
-// The listing of the assembly under way, as the command line would print it on standard output.
-std::string* capturedListing = nullptr;
-
-void CaptureText(std::string_view text) {
-    // Tabs keep their layout; other control bytes show as \xNN, as on standard output.
-    for (size_t start = 0; start <= text.size();) {
-        size_t tab = text.find('\t', start);
-        if (tab == std::string_view::npos) tab = text.size();
-        capturedListing->append(platform::Printable(text.substr(start, tab - start)));
-        if (tab < text.size()) capturedListing->push_back('\t');
-        start = tab + 1;
-    }
-}
-void CaptureEndLine() {
-    capturedListing->push_back('\n');
-}
-const assembler::ListingSink captureSink = {CaptureText, CaptureEndLine, nullptr};
-
-// The instruction lines of a successful assembly's listing: those after the "<==pass2" heading
-// and its empty line, up to "<==end of assemble".
-std::vector<std::string> InstructionLines(const std::string& listing) {
-    std::vector<std::string> lines;
-    const size_t heading = listing.find("<==pass2\n\n");
-    if (heading == std::string::npos) return lines;
-    size_t at = heading + std::string_view("<==pass2\n\n").size();
-    while (at < listing.size()) {
-        size_t end = listing.find('\n', at);
-        if (end == std::string::npos) end = listing.size();
-        std::string line = listing.substr(at, end - at);
-        if (line.rfind("<==end of assemble", 0) == 0) break;
-        lines.push_back(std::move(line));
-        at = end + 1;
-    }
-    return lines;
-}
 
 // --- assemble ---
 
 py::object assemblyError;  // korvex.AssemblyError
 
-[[noreturn]] void RaiseAssemblyError(const std::string& where, int line, int column,
-                                     const std::string& reason, const std::string& listing) {
+// A listing line as the command line prints it on standard output: tabs keep their layout,
+// other control bytes show as \xNN.
+std::string ShownLine(std::string_view line) {
+    std::string shown;
+    for (size_t start = 0; start <= line.size();) {
+        size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos) tab = line.size();
+        shown.append(platform::Printable(line.substr(start, tab - start)));
+        if (tab < line.size()) shown.push_back('\t');
+        start = tab + 1;
+    }
+    return shown;
+}
+
+[[noreturn]] void RaiseAssemblyError(const std::string& where,
+                                     const assembler::AssemblyResult& result) {
+    const assembler::AssemblyFailure& failure = result.failure;
+    const int line = failure.line, column = failure.column;
     std::string text = where;
     if (line > 0) text += ":" + std::to_string(line);
     if (line > 0 && column > 0) text += ":" + std::to_string(column);
-    text += ": " + reason;
+    text += ": " + failure.reason;
+    std::string listing;
+    for (const std::string& listed : result.listing)
+        listing += ShownLine(listed) + "\n";
     py::object error = assemblyError(Text(text));
     error.attr("line") = line;
     error.attr("column") = column;
-    error.attr("message") = Text(reason);
+    error.attr("message") = Text(failure.reason);
     error.attr("listing") = Text(listing);
     PyErr_SetObject(assemblyError.ptr(), error.ptr());
     throw py::error_already_set();
 }
 
-// The warrior of a file: its name without folder and ".red".
+bool EndsWith(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The warrior of a file: its name without folder and ".red" or ".rec".
 std::string NameOfPath(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".red") == 0)
+    if (name.size() > 4 && (EndsWith(name, ".red") || EndsWith(name, ".rec")))
         name.resize(name.size() - 4);
     return name;
 }
@@ -121,19 +109,6 @@ std::string ReadSource(const std::string& path) {
     errno = error;
     PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
     throw py::error_already_set();
-}
-
-// The word of `text` at a 1-based line and column, for naming a label in a message.
-std::string WordAt(const std::string& text, int line, int column) {
-    size_t at = 0;
-    for (int l = 1; l < line && at != std::string::npos; ++l) {
-        at = text.find('\n', at);
-        if (at != std::string::npos) ++at;
-    }
-    if (at == std::string::npos || column < 1) return "";
-    at += static_cast<size_t>(column - 1);
-    const size_t end = text.find_first_of(" \t\r\n;:", at);
-    return at < text.size() ? text.substr(at, end == std::string::npos ? end : end - at) : "";
 }
 
 // The defines as the assembler takes them: each value as the operand text of an EQU.
@@ -151,50 +126,66 @@ std::vector<assembler::Define> Defines(const py::dict& defines) {
     return list;
 }
 
-// Assembles `text` as the source `where` (a file's path, or "<source>" for a text). One listed
-// assembly gives both the record and the listing: a silent one would be the same assembly
-// without it.
+// Assembles `text` as the source `where` (a file's path, or "<source>" for a text), with the GIL
+// released: an assembly holds no state outside its call, so other threads run Python meanwhile
+// and may assemble at once. One listed assembly gives both the image and the listing: a silent
+// one would be the same assembly without it.
 Warrior AssembleText(const std::string& where, const std::string& text,
                      std::vector<assembler::Define> defines) {
-    std::string listing;
-    std::string recordText;
-    capturedListing = &listing;
-    assembler::SetListingSink(&captureSink);
-    assembler::SetSourceText(&text);
-    assembler::SetDefines(std::move(defines));
-    assembler::ListingEnabled = true;
-    int16_t lineCount = 0;
+    assembler::AssemblyInput input;
     // The assembled name of a source name that does not end in ".red" would be the name itself:
     // the record goes to memory either way.
-    assembler::AssembleWarriorToText(where, lineCount, recordText);
-    assembler::ListingEnabled = false;
-    assembler::SetDefines({});
-    assembler::SetSourceText(nullptr);
-    assembler::SetListingSink(nullptr);
-    capturedListing = nullptr;
-    if (!assembler::AssemblyOk) {
-        const assembler::AssemblyFailure& failure = assembler::LastFailure();
-        if (failure.defineIsLabel) {
-            throw py::value_error("defines: " + WordAt(text, failure.line, failure.column) +
-                                  " is an instruction label of " + where + " (line " +
-                                  std::to_string(failure.line) + "), not an EQU name");
-        }
-        RaiseAssemblyError(where, failure.line, failure.column, failure.reason, listing);
+    input.sourceName = where;
+    input.sourceText = &text;
+    input.defines = std::move(defines);
+    input.listing = true;
+    sim::WarriorBuild build;
+    {
+        py::gil_scoped_release release;
+        build = sim::AssembleImage(input);
     }
+    const assembler::AssemblyResult& result = build.assembly;
+    if (!result.ok) {
+        const assembler::AssemblyFailure& failure = result.failure;
+        if (failure.defineIsLabel) {
+            throw py::value_error("defines: " + failure.word + " is an instruction label of " +
+                                  where + " (line " + std::to_string(failure.line) +
+                                  "), not an EQU name");
+        }
+        RaiseAssemblyError(where, result);
+    }
+    if (!build.ok) throw std::runtime_error(build.error);  // the assembler's own output
     Warrior warrior;
-    std::string error;
-    if (!sim::ReadWarriorText(recordText, assembler::AssembledName(where), warrior.image, error))
-        throw std::runtime_error(error);  // the assembler's own output: not expected
-    warrior.start = assembler::StartIndex - 1;
-    warrior.listing = InstructionLines(listing);
+    warrior.image = std::move(build.image);
+    warrior.start = result.start - 1;
+    for (const assembler::Instruction& instruction : result.instructions)
+        warrior.listing.push_back(ShownLine(result.listing.at(instruction.listingLine)));
+    warrior.labels = result.labels;
     return warrior;
 }
 
-// A source given as a path: a path object, or a str ending in ".red" on one line.
+// An assembled file read as the command line reads one: the image, no listing, no labels.
+Warrior ReadAssembled(const std::string& path) {
+    const std::string text = ReadSource(path);
+    Warrior warrior;
+    std::string error;
+    bool read = false;
+    {
+        py::gil_scoped_release release;
+        read = sim::ReadWarriorText(text, path, warrior.image, error);
+    }
+    if (!read) throw py::value_error(error);
+    // The start as a battle takes it: the last closing line's.
+    for (const sim::RecordLine& line : warrior.image.lines)
+        if ((line.first & 0xFF) == redcode::ClosingMark) warrior.start = line.second - 1;
+    return warrior;
+}
+
+// A source given as a path: a path object, or a str ending in ".red" or ".rec" on one line.
 bool IsPath(const py::handle source, std::string& path) {
     if (py::isinstance<py::str>(source)) {
         const std::string text = source.cast<std::string>();
-        if (text.size() < 4 || text.compare(text.size() - 4, 4, ".red") != 0 ||
+        if (!(EndsWith(text, ".red") || EndsWith(text, ".rec")) ||
             text.find('\n') != std::string::npos)
             return false;
         path = text;
@@ -202,7 +193,7 @@ bool IsPath(const py::handle source, std::string& path) {
     }
     if (!py::hasattr(source, "__fspath__")) {
         throw py::type_error(
-            "assemble() needs a source text, or a path (str ending in .red, or "
+            "assemble() needs a source text, or a path (str ending in .red or .rec, or "
             "os.PathLike), not " +
             std::string(py::str(source.get_type().attr("__name__"))));
     }
@@ -221,6 +212,14 @@ Warrior Assemble(const py::object& source, const py::dict& defines) {
         warrior.name = "warrior";
         return warrior;
     }
+    if (EndsWith(path, ".rec")) {
+        if (!list.empty())
+            throw py::value_error("defines: " + path +
+                                  " is an assembled file (.rec); defines apply to a source (.red)");
+        Warrior warrior = ReadAssembled(path);
+        warrior.name = NameOfPath(path);
+        return warrior;
+    }
     Warrior warrior = AssembleText(path, ReadSource(path), std::move(list));
     warrior.name = NameOfPath(path);
     return warrior;
@@ -234,9 +233,9 @@ py::list Instructions(const Warrior& warrior) {
         if ((line.first & 0xFF) == redcode::ClosingMark) continue;
         const uint8_t code = static_cast<uint8_t>(line.first);
         const uint8_t opcode = redcode::CodeOpcode(code);
+        const char* name = opcode < redcode::OpcodeCount ? redcode::OpcodeNames[opcode] : "???";
         instructions.append(py::make_tuple(
-            opcode < redcode::OpcodeCount ? redcode::OpcodeNames[opcode] : "???",
-            std::string(1, redcode::ModeChars[redcode::CodeAMode(code)]), line.second,
+            name, std::string(1, redcode::ModeChars[redcode::CodeAMode(code)]), line.second,
             std::string(1, redcode::ModeChars[redcode::CodeBMode(code)]), line.third));
     }
     return instructions;
@@ -247,6 +246,14 @@ size_t InstructionCount(const Warrior& warrior) {
     for (const sim::RecordLine& line : warrior.image.lines)
         if ((line.first & 0xFF) != redcode::ClosingMark) ++count;
     return count;
+}
+
+// The instruction labels by name, each with the 0-based index of its instruction, as `start`.
+py::dict Labels(const Warrior& warrior) {
+    py::dict labels;
+    for (const assembler::Label& label : warrior.labels)
+        labels[Text(label.name)] = label.index - 1;
+    return labels;
 }
 
 std::string ListingText(const Warrior& warrior) {
@@ -427,6 +434,9 @@ PYBIND11_MODULE(korvex, m) {
             [](Warrior& w, const std::string& name) { w.name = name; },
             "The file's name without folder and .red (\"warrior\" for a text); may be set.")
         .def_readonly("start", &Warrior::start, "Index of the first instruction to run.")
+        .def_property_readonly("labels", &Labels,
+                               "The instruction labels: {name: index of the instruction}, in the "
+                               "order of the source; empty for an assembled file (.rec).")
         .def_property_readonly("instructions", &Instructions,
                                "(opcode, a_mode, a_value, b_mode, b_value) per instruction.")
         .def("__len__", &InstructionCount)
@@ -468,7 +478,8 @@ PYBIND11_MODULE(korvex, m) {
 
     m.def("assemble", &Assemble, py::arg("source"), py::kw_only(), py::arg("defines") = py::dict(),
           "Assembles a warrior from a path (str ending in .red, or os.PathLike) or from its source "
-          "text; defines override or add EQU names as -D does. Raises AssemblyError.");
+          "text; defines override or add EQU names as -D does. Raises AssemblyError. A path "
+          "ending in .rec is read as an assembled file: no labels, and str() is empty.");
 
     // The options of every battle function, with the command line's defaults; bench and
     // tournament run 100 battles per pair unless told, as the command line's modes do.

@@ -15,11 +15,14 @@ ExitStatus RunAssembleCommand(const std::string& sourceName) {
     }
     if (!CheckReadable(sourceName)) return ExitStatus::Failed;
 
-    int16_t lineCount = 0;
-    if (assembler::AssembleOrList(sourceName, lineCount)) {
-        int count = assembler::RecordCount;
-        std::printf("%s: %d instruction%s written to %s\n", sourceName.c_str(), count,
-                    count == 1 ? "" : "s", assembler::OutputName.c_str());
+    assembler::AssemblyInput input;
+    input.sourceName = sourceName;
+    input.sink = assembler::StandardOutputSink();
+    const assembler::AssemblyResult result = assembler::AssembleOrList(input, true);
+    if (result.ok) {
+        const size_t count = result.instructions.size();
+        std::printf("%s: %zu instruction%s written to %s\n", sourceName.c_str(), count,
+                    count == 1 ? "" : "s", assembler::AssembledName(sourceName).c_str());
         return ExitStatus::Ok;
     }
     std::fflush(stdout);

@@ -14,6 +14,7 @@
 #include "platform/read_file.h"
 #include "platform/replace_file.h"
 #include "platform/runtime_error.h"
+#include "sim/assemble_image.h"
 #include "sim/execute.h"
 #include "sim/headless/command_files.h"
 #include "sim/headless/match_tables.h"
@@ -101,33 +102,25 @@ std::vector<std::string> DisplayNames(const std::vector<std::string>& paths) {
 // defineLabel: set when the defines named a label (said, but not as a warrior left out).
 bool ReadWarrior(const std::string& path, WarriorImage& image,
                  const std::vector<assembler::Define>& defines, bool& defineLabel) {
-    std::string error;
-    bool read = false;
-    if (EndsWith(path, ".rec")) {
-        read = ReadWarriorFile(path, image, error);
-    } else {
-        assembler::ListingEnabled = false;
-        int16_t lineCount = 0;
-        std::string recordText;
-        assembler::SetDefines(defines);
-        assembler::AssembleWarriorToText(path, lineCount, recordText);
-        assembler::SetDefines({});
-        const std::string labelMessage = DefineLabelMessage(path);
+    WarriorBuild build = LoadWarrior(path, defines);
+    if (!build.ok && build.error.empty()) {
+        // The source did not assemble.
+        const std::string labelMessage = DefineLabelMessage(path, build.assembly);
         if (!labelMessage.empty()) {
             Complain(labelMessage);
             defineLabel = true;
             return false;
         }
-        if (!assembler::AssemblyOk) {
-            const assembler::AssemblyFailure& failure = assembler::LastFailure();
-            error = path + (failure.line > 0 ? " line " + std::to_string(failure.line) : "") +
-                    ": " + failure.reason;
-        } else {
-            read = ReadWarriorText(recordText, assembler::AssembledName(path), image, error);
-        }
+        const assembler::AssemblyFailure& failure = build.assembly.failure;
+        build.error = path + (failure.line > 0 ? " line " + std::to_string(failure.line) : "") +
+                      ": " + failure.reason;
     }
-    if (!read) Complain(error + "; the warrior is left out");
-    return read;
+    if (!build.ok) {
+        Complain(build.error + "; the warrior is left out");
+        return false;
+    }
+    image = std::move(build.image);
+    return true;
 }
 
 // The paths and pairs of the running match, for the report of an unknown command.

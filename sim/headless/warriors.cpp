@@ -2,29 +2,15 @@
 
 #include <cstdio>
 
-#include "asm/assembler.h"
+#include "sim/assemble_image.h"
 #include "sim/headless/command_files.h"
 #include "sim/headless/messages.h"
 
 namespace sim {
 
-namespace {
-
-// Assembles a source into the text of its assembled file; false after the listing and a message.
-bool Assemble(const std::string& source, std::string& recordText) {
-    int16_t lineCount = 0;
-    if (assembler::AssembleOrList(source, lineCount, &recordText)) return true;
-    std::fflush(stdout);
-    Complain(source + ": assembly failed, see the listing");
-    return false;
-}
-
-}  // namespace
-
-std::string DefineLabelMessage(const std::string& source) {
-    const assembler::AssemblyFailure& failure = assembler::LastFailure();
-    if (assembler::AssemblyOk || !failure.defineIsLabel) return "";
-    return source + " line " + std::to_string(failure.line) +
+std::string DefineLabelMessage(const std::string& source, const assembler::AssemblyResult& result) {
+    if (result.ok || !result.failure.defineIsLabel) return "";
+    return source + " line " + std::to_string(result.failure.line) +
            ": -D names this label; it may name an EQU, or a name the source does not have";
 }
 
@@ -43,42 +29,38 @@ ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (
     }
     // Both sources are assembled before either warrior is read, so that an assembly error is
     // reported before a bad assembled file.
-    std::string recordText[2];
+    WarriorBuild builds[2];
     for (int w = 0; w < 2; ++w) {
         if (!EndsWith(names[w], ".red")) continue;
-        if (w == 0 && !defines.empty()) {
-            // A define naming a label is a mistake on the command line, not in the source: it
-            // is said without the listing. A source that fails for its own sake is assembled
-            // once more below, for its listing.
-            assembler::SetDefines(defines);
-            assembler::ListingEnabled = false;
-            int16_t lineCount = 0;
-            assembler::AssembleWarriorToText(names[0], lineCount, recordText[0]);
-            const std::string message = DefineLabelMessage(names[0]);
-            if (!message.empty()) {
-                assembler::SetDefines({});
-                Complain(message);
-                return ExitStatus::BadUsage;
-            }
-            if (assembler::AssemblyOk) {
-                assembler::SetDefines({});
-                continue;
-            }
+        assembler::AssemblyInput input;
+        input.sourceName = names[w];
+        if (w == 0) input.defines = defines;
+        builds[w] = AssembleImage(input);
+        if (builds[w].assembly.ok) continue;
+        // A define naming a label is a mistake on the command line, not in the source: it is said
+        // without the listing. A source that fails for its own sake is assembled once more, for
+        // its listing.
+        const std::string message = DefineLabelMessage(names[w], builds[w].assembly);
+        if (!message.empty()) {
+            Complain(message);
+            return ExitStatus::BadUsage;
         }
-        const bool assembled = Assemble(names[w], recordText[w]);
-        assembler::SetDefines({});
-        if (!assembled) return ExitStatus::Failed;
+        input.listing = true;
+        input.sink = assembler::StandardOutputSink();
+        assembler::Assemble(input);
+        std::fflush(stdout);
+        Complain(names[w] + ": assembly failed, see the listing");
+        return ExitStatus::Failed;
     }
     for (int w = 0; w < 2; ++w) {
-        std::string error;
-        const bool read = EndsWith(names[w], ".rec")
-                              ? ReadWarriorFile(names[w], images[w], error)
-                              : ReadWarriorText(recordText[w], assembler::AssembledName(names[w]),
-                                                images[w], error);
+        std::string error = builds[w].error;
+        const bool read =
+            EndsWith(names[w], ".rec") ? ReadWarriorFile(names[w], images[w], error) : builds[w].ok;
         if (!read) {
             Complain(error);
             return ExitStatus::Failed;
         }
+        if (EndsWith(names[w], ".red")) images[w] = std::move(builds[w].image);
     }
     return ExitStatus::Ok;
 }

@@ -17,8 +17,8 @@ namespace sim {
 ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images)[2],
                             const std::vector<assembler::Define>& defines = {});
 
-// The message for a define that names an instruction label, after a failed assembly of `source`
-// with defines; empty when that is not why it failed.
-std::string DefineLabelMessage(const std::string& source);
+// The message for a define that names an instruction label, when that is why the assembly of
+// `source` failed; empty otherwise.
+std::string DefineLabelMessage(const std::string& source, const assembler::AssemblyResult& result);
 
 }  // namespace sim

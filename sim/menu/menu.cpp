@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "asm/assembler.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -37,19 +36,6 @@ Interactive interactive;
 namespace {
 
 constexpr size_t ParameterTextMax = 255;
-
-// The listing of a failed assembly goes to the text screen, scrolling as it fills.
-void ListOnScreen(std::string_view text) {
-    platform::WriteText(text);
-}
-void EndListingLine() {
-    platform::WriteLine();
-}
-// The listing of an assembly that failed stays until a key is pressed.
-void PauseAfterError() {
-    if (platform::KeyboardIsInteractive()) tui::GetKey();
-}
-const assembler::ListingSink screenListing = {ListOnScreen, EndListingLine, PauseAfterError};
 
 // Something for the status line once the menu first shows (the settings file was missing).
 std::string startNotice;
@@ -315,13 +301,11 @@ int RunInteractive(const Frontend* frontend) {
     settings.displayOn = true;
     interactive.series.battlesLeft = 0;
     settings.loadAddress[0] = settings.loadAddress[1] = -1;
-    assembler::SetListingSink(&screenListing);
 
     MainLoop();
 
     platform::RemoveExitCleanup(DeleteAssembledFilesAtFatalEnd);
     DeleteAssembledFiles();
-    assembler::SetListingSink(nullptr);
     if (platform::GraphicsActive()) platform::CloseGraph();
     platform::ShutdownGraphics();
     if (frontend != nullptr) frontend->stop();

@@ -7,6 +7,7 @@
 #include "asm/assembler.h"
 #include "platform/directory.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/screen.h"
 #include "sim/interactive/settings.h"
@@ -54,6 +55,18 @@ bool RunMacroCommand(WarriorSlot& slot, const std::string& redName) {
     return true;
 }
 
+// The listing of a failed assembly goes to the text screen, scrolling as it fills.
+void ListOnScreen(void*, std::string_view text) {
+    platform::WriteText(text);
+}
+void EndListingLine(void*) {
+    platform::WriteLine();
+}
+// The listing of an assembly that failed stays until a key is pressed.
+void PauseAfterError(void*) {
+    if (platform::KeyboardIsInteractive()) tui::GetKey();
+}
+
 }  // namespace
 
 void SelectWarrior(int k) {
@@ -73,9 +86,13 @@ void SelectWarrior(int k) {
     const std::string redName = parts.dir + parts.name + ".red";
     if (parts.ext != ".red" && !RunMacroCommand(slot, redName)) return;
     slot.assembledName = parts.dir + parts.name + ".rec";
-    const bool assembled = assembler::AssembleOrList(redName, slot.lineCount, nullptr,
-                                                     platform::HideGraphicsWindow);
-    slot.status = assembled ? Ready : AssemblyError;
+    assembler::AssemblyInput input;
+    input.sourceName = redName;
+    input.sink = {nullptr, ListOnScreen, EndListingLine, PauseAfterError};
+    const assembler::AssemblyResult result =
+        assembler::AssembleOrList(input, true, platform::HideGraphicsWindow);
+    slot.lineCount = result.lineCount;
+    slot.status = result.ok ? Ready : AssemblyError;
 }
 
 }  // namespace sim

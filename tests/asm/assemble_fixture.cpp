@@ -8,49 +8,59 @@ namespace asmtest {
 
 namespace {
 
-ListingCapture* capture = nullptr;  // the one installed
-
-void Capture(std::string_view text) {
-    capture->text += text;
+ListingCapture& CaptureOf(void* context) {
+    return *static_cast<ListingCapture*>(context);
 }
-void CaptureEnd() {
-    capture->text += '\n';
+void Capture(void* context, std::string_view text) {
+    CaptureOf(context).text += text;
 }
-void CapturePause() {
-    ++capture->pauses;
-    capture->pauseAt = capture->text.size();
+void CaptureEnd(void* context) {
+    CaptureOf(context).text += '\n';
 }
-const assembler::ListingSink captureSink = {Capture, CaptureEnd, CapturePause};
+void CapturePause(void* context) {
+    ListingCapture& capture = CaptureOf(context);
+    ++capture.pauses;
+    capture.pauseAt = capture.text.size();
+}
 
 }  // namespace
 
-ListingCapture::ListingCapture() {
-    capture = this;
-    assembler::SetListingSink(&captureSink);
+assembler::ListingSink ListingCapture::Sink() {
+    return {this, Capture, CaptureEnd, CapturePause};
 }
 
-ListingCapture::~ListingCapture() {
-    assembler::SetListingSink(nullptr);
-    capture = nullptr;
+assembler::AssemblyInput Input(const std::string& sourceName, const std::string* text,
+                               const std::vector<assembler::Define>& defines,
+                               const assembler::ListingSink* listing) {
+    assembler::AssemblyInput input;
+    input.sourceName = sourceName;
+    input.sourceText = text;
+    input.defines = defines;
+    if (listing != nullptr) {
+        input.listing = true;
+        input.sink = *listing;
+    }
+    return input;
 }
 
-AssemblyResult Assemble(const std::string& source, bool listing, const std::string& name) {
+AssemblyResult Assemble(const std::string& source, bool listing, const std::string& name,
+                        const std::vector<assembler::Define>& defines) {
     testsupport::TempDir dir;
     std::string sourceName = dir.File(name + ".red");
     testsupport::WriteFile(sourceName, source);
     AssemblyResult result;
-    {
-        ListingCapture captured;
-        assembler::ListingEnabled = listing;
-        assembler::AssembleWarrior(sourceName, result.lineCount);
-        assembler::ListingEnabled = false;
-        result.listing = captured.text;
-        result.pauses = captured.pauses;
-        result.pauseAt = captured.pauseAt;
-    }
-    result.ok = assembler::AssemblyOk;
-    result.failure = assembler::LastFailure();
-    result.startIndex = assembler::StartIndex;
+    ListingCapture captured;
+    assembler::AssemblyInput input = Input(sourceName, nullptr, defines);
+    input.listing = listing;
+    input.sink = captured.Sink();
+    const assembler::AssemblyResult assembled = assembler::AssembleToFile(input);
+    result.lineCount = assembled.lineCount;
+    result.listing = captured.text;
+    result.pauses = captured.pauses;
+    result.pauseAt = captured.pauseAt;
+    result.ok = assembled.ok;
+    result.failure = assembled.failure;
+    result.startIndex = assembled.start;
     result.record = testsupport::ReadFile(dir.File(name + ".rec"));
     return result;
 }

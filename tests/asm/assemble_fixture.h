@@ -2,6 +2,7 @@
 // Assembles source texts in a temporary folder and captures the listing.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "asm/assembler.h"
 #include "tests/support/run_program.h"
@@ -16,24 +17,29 @@ struct AssemblyResult {
     std::string listing;                 // lines ended by "\n"
     int pauses = 0;                      // calls of the sink's pause after an error
     size_t pauseAt = std::string::npos;  // the listing's length at the last pause
-    assembler::AssemblyFailure failure;  // LastFailure after the assembly
+    assembler::AssemblyFailure failure;  // the assembly's failure
 };
 
-// The assembler's listing kept while this lives: the text, lines ended by "\n", and the pauses
-// after an error. One at a time; standard output again when it ends.
+// A listing sink that keeps the text, lines ended by "\n", and the pauses after an error.
 struct ListingCapture {
-    ListingCapture();
-    ~ListingCapture();
-    ListingCapture(const ListingCapture&) = delete;
-    ListingCapture& operator=(const ListingCapture&) = delete;
     std::string text;
     int pauses = 0;
     size_t pauseAt = std::string::npos;  // the text's length at the last pause
+    // The sink that writes here.
+    assembler::ListingSink Sink();
 };
 
-// Writes `source` (bytes as given) to NAME.red in a fresh folder and assembles it.
+// The input of an assembly of the file `sourceName`, or of `text` under that name; listed to
+// `listing` when one is given.
+assembler::AssemblyInput Input(const std::string& sourceName, const std::string* text = nullptr,
+                               const std::vector<assembler::Define>& defines = {},
+                               const assembler::ListingSink* listing = nullptr);
+
+// Writes `source` (bytes as given) to NAME.red in a fresh folder and assembles it into NAME.rec
+// there, with `defines`.
 AssemblyResult Assemble(const std::string& source, bool listing = false,
-                        const std::string& name = "warrior");
+                        const std::string& name = "warrior",
+                        const std::vector<assembler::Define>& defines = {});
 
 // The instruction lines of an assembled file reduced to their first three numbers, one
 // "code a b" line each, the closing line included.

@@ -35,20 +35,19 @@ TEST(AssembleOrList, ListsOnlyAFailureAndOnlyOnce) {
         testsupport::TempDir dir;
         testsupport::WriteFile(dir.File("w.red"), c.source);
         asmtest::ListingCapture captured;
-        assembler::ListingEnabled = true;  // the helper chooses for itself
-        int16_t lineCount = -1;
-        std::string text;
-        bool ok =
-            assembler::AssembleOrList(dir.File("w.red"), lineCount, c.toText ? &text : nullptr);
+        assembler::AssemblyInput input;
+        input.sourceName = dir.File("w.red");
+        input.listing = true;  // the helper chooses for itself
+        input.sink = captured.Sink();
+        const assembler::AssemblyResult result = assembler::AssembleOrList(input, !c.toText);
 
-        EXPECT_EQ(ok, c.ok);
-        EXPECT_FALSE(assembler::ListingEnabled);
-        EXPECT_EQ(lineCount, single.lineCount);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.lineCount, single.lineCount);
         EXPECT_EQ(captured.text, c.ok ? "" : single.listing);
         EXPECT_EQ(Occurrences(captured.text, "<==end of assemble"), c.ok ? 0 : 1);
         EXPECT_EQ(captured.pauses, c.ok ? 0 : 1);
         if (c.toText) {
-            EXPECT_EQ(text, single.record);
+            EXPECT_EQ(assembler::RecordText(result), single.record);
             EXPECT_FALSE(std::filesystem::exists(dir.File("w.rec")));
         } else {
             EXPECT_EQ(testsupport::ReadFile(dir.File("w.rec")), single.record);

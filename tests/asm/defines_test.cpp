@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "asm/assembler.h"
+#include "asm/assembly_state.h"
 #include "tests/asm/assemble_fixture.h"
 
 namespace {
@@ -14,10 +15,7 @@ using Defines = std::vector<assembler::Define>;
 
 asmtest::AssemblyResult AssembleWith(const Defines& defines, const std::string& source,
                                      bool listing = false) {
-    assembler::SetDefines(defines);
-    asmtest::AssemblyResult result = Assemble(source, listing);
-    assembler::SetDefines({});
-    return result;
+    return Assemble(source, listing, "warrior", defines);
 }
 
 struct DefineCase {
@@ -83,14 +81,16 @@ TEST(Defines, AnEquKeepsItsPlaceAndItsLine) {
 }
 
 TEST(Defines, ANewNameIsEnteredAsTheFirstEquOfTheSecondPass) {
-    assembler::SetDefines({{"d", "2"}, {"e", "3"}});
-    Assemble("start DAT #0\nk EQU 1\nDAT #d\nlast DAT #e\n");
-    assembler::SetDefines({});
-    ASSERT_EQ(assembler::LabelTable.count, 5);
+    const std::string source = "start DAT #0\nk EQU 1\nDAT #d\nlast DAT #e\n";
+    assembler::AssemblyState state;
+    assembler::BeginAssembly(state, asmtest::Input("w.red", &source, {{"d", "2"}, {"e", "3"}}));
+    assembler::RunAssembly(state);
+    const assembler::LabelTableState& table = state.labels;
+    ASSERT_EQ(table.count, 5);
     const char* order[] = {"start", "last", "d", "e", "k"};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(assembler::LabelTable.entries[i].name, order[i]);
-        EXPECT_EQ(assembler::LabelTable.entries[i].isEqu, i >= 2);
+        EXPECT_EQ(table.entries[i].name, order[i]);
+        EXPECT_EQ(table.entries[i].isEqu, i >= 2);
     }
 }
 
@@ -109,6 +109,7 @@ TEST(Defines, ADefineNamingALabelFailsTheAssembly) {
         asmtest::AssemblyResult result = AssembleWith({{"loop", "1"}}, c.source, true);
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.failure.defineIsLabel);
+        EXPECT_EQ(result.failure.word, "loop");
         EXPECT_EQ(result.failure.line, c.line);
         EXPECT_EQ(result.failure.column, c.column);
         EXPECT_EQ(result.failure.reason, "define names a label");
@@ -142,9 +143,7 @@ TEST(Defines, LeaveTheListingAndTheFileAsTheyWereWhenUnused) {
     for (const char* source : sources) {
         SCOPED_TRACE(source);
         asmtest::AssemblyResult plain = Assemble(source, true);
-        assembler::SetDefines({{"size", "99"}});
-        Assemble(source, true);
-        assembler::SetDefines({});
+        AssembleWith({{"size", "99"}}, source, true);
         asmtest::AssemblyResult after = Assemble(source, true);
         EXPECT_EQ(after.listing, plain.listing);
         EXPECT_EQ(after.record, plain.record);

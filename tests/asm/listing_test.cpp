@@ -129,26 +129,21 @@ TEST(Listing, PausesOnlyAfterAFailedListedRun) {
     platform::UseKeyboard(nullptr);
 }
 
-std::string plainListing;
-void PlainText(std::string_view text) {
-    plainListing += text;
+void PlainText(void* context, std::string_view text) {
+    *static_cast<std::string*>(context) += text;
 }
-void PlainEnd() {
-    plainListing += '\n';
+void PlainEnd(void* context) {
+    *static_cast<std::string*>(context) += '\n';
 }
 
 TEST(Listing, ASinkWithoutAPauseGoesStraightOn) {
     testsupport::TempDir dir;
     testsupport::WriteFile(dir.File("w.red"), "MOV 0, #1\n");
-    const assembler::ListingSink plain = {PlainText, PlainEnd};
-    plainListing.clear();
-    assembler::SetListingSink(&plain);
-    assembler::ListingEnabled = true;
-    int16_t lineCount = 0;
-    assembler::AssembleWarrior(dir.File("w.red"), lineCount);
-    assembler::ListingEnabled = false;
-    assembler::SetListingSink(nullptr);
-    EXPECT_FALSE(assembler::AssemblyOk);
+    std::string plainListing;
+    const assembler::ListingSink plain = {&plainListing, PlainText, PlainEnd};
+    const assembler::AssemblyResult result =
+        assembler::AssembleToFile(asmtest::Input(dir.File("w.red"), nullptr, {}, &plain));
+    EXPECT_FALSE(result.ok);
     EXPECT_NE(plainListing.find("<== bad addressing mode\n<==end of assemble\n"), std::string::npos)
         << plainListing;
 }

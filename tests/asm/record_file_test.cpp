@@ -13,6 +13,11 @@ namespace {
 
 using asmtest::Assemble;
 
+// Assembles the file sourceName into its assembled file beside it.
+assembler::AssemblyResult AssembleWarrior(const std::string& sourceName) {
+    return assembler::AssembleToFile(asmtest::Input(sourceName));
+}
+
 TEST(RecordFile, ByteForByte) {
     std::string source =
         "; a comment line writes nothing\r\n"
@@ -58,8 +63,7 @@ TEST(RecordFile, ReplacesAnOlderFile) {
     testsupport::TempDir dir;
     testsupport::WriteFile(dir.File("w.rec"), std::string(1000, 'z'));
     testsupport::WriteFile(dir.File("w.red"), "MOV 0, 1\n");
-    int16_t lineCount = 0;
-    assembler::AssembleWarrior(dir.File("w.red"), lineCount);
+    AssembleWarrior(dir.File("w.red"));
     EXPECT_EQ(testsupport::ReadFile(dir.File("w.rec")),
               "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n");
 }
@@ -68,9 +72,8 @@ TEST(RecordFileDeathTest, UncreatableFileIsARuntimeError) {
     testsupport::TempDir dir;
     testsupport::WriteFile(dir.File("w.red"), "MOV 0, 1\n");
     std::filesystem::create_directory(dir.File("w.rec"));
-    int16_t lineCount = 0;
-    EXPECT_EXIT(assembler::AssembleWarrior(dir.File("w.red"), lineCount),
-                testing::ExitedWithCode(5), "Runtime error 5: cannot create " + dir.File("w.rec"));
+    EXPECT_EXIT(AssembleWarrior(dir.File("w.red")), testing::ExitedWithCode(5),
+                "Runtime error 5: cannot create " + dir.File("w.rec"));
 }
 
 TEST(RecordFileDeathTest, FullDiskIsARuntimeError) {
@@ -81,9 +84,8 @@ TEST(RecordFileDeathTest, FullDiskIsARuntimeError) {
         source += "MOV 0, 1\n";
     testsupport::WriteFile(dir.File("w.red"), source);
     std::filesystem::create_symlink("/dev/full", dir.File("w.rec"));
-    int16_t lineCount = 0;
-    EXPECT_EXIT(assembler::AssembleWarrior(dir.File("w.red"), lineCount),
-                testing::ExitedWithCode(101), "Runtime error 101: cannot write");
+    EXPECT_EXIT(AssembleWarrior(dir.File("w.red")), testing::ExitedWithCode(101),
+                "Runtime error 101: cannot write");
 }
 
 // Files of one folder, by name.
@@ -101,15 +103,21 @@ struct ToTextRun {
     int32_t recordCount = 0;
     std::string outputName;
     std::string text;
+    assembler::AssemblyFailure failure;
 };
 
-ToTextRun AssembleToText(const std::string& sourceName) {
+// The assembly in memory of sourceName, or of `text` under that name.
+ToTextRun AssembleToText(const std::string& sourceName, const std::string* text = nullptr,
+                         assembler::ListingSink sink = {}) {
     ToTextRun run;
-    run.text = "left over from before";
-    assembler::AssembleWarriorToText(sourceName, run.lineCount, run.text);
-    run.ok = assembler::AssemblyOk;
-    run.recordCount = assembler::RecordCount;
-    run.outputName = assembler::OutputName;
+    const assembler::AssemblyResult result = assembler::Assemble(
+        asmtest::Input(sourceName, text, {}, sink.writeText != nullptr ? &sink : nullptr));
+    run.text = assembler::RecordText(result);
+    run.ok = result.ok;
+    run.lineCount = result.lineCount;
+    run.recordCount = static_cast<int32_t>(result.instructions.size());
+    run.outputName = assembler::AssembledName(sourceName);
+    run.failure = result.failure;
     return run;
 }
 
@@ -140,10 +148,10 @@ TEST(RecordText, SameBytesAsTheFileAndNoFileWritten) {
         testsupport::WriteFile(onDisk.File(name + ".red"), source);
         testsupport::WriteFile(inMemory.File(name + ".red"), source);
 
-        int16_t fileLineCount = 0;
-        assembler::AssembleWarrior(onDisk.File(name + ".red"), fileLineCount);
-        bool fileOk = assembler::AssemblyOk;
-        int32_t fileRecordCount = assembler::RecordCount;
+        const assembler::AssemblyResult file = AssembleWarrior(onDisk.File(name + ".red"));
+        bool fileOk = file.ok;
+        int16_t fileLineCount = file.lineCount;
+        int32_t fileRecordCount = static_cast<int32_t>(file.instructions.size());
 
         ToTextRun run = AssembleToText(inMemory.File(name + ".red"));
         EXPECT_EQ(run.text, testsupport::ReadFile(onDisk.File(name + ".rec")));
@@ -162,8 +170,7 @@ TEST(RecordText, LeavesAnOlderFileAloneAndTheNextAssemblyWritesItAgain) {
     const std::string expected = "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n";
     EXPECT_EQ(AssembleToText(dir.File("w.red")).text, expected);
     EXPECT_EQ(testsupport::ReadFile(dir.File("w.rec")), "older");
-    int16_t lineCount = 0;
-    assembler::AssembleWarrior(dir.File("w.red"), lineCount);
+    AssembleWarrior(dir.File("w.red"));
     EXPECT_EQ(testsupport::ReadFile(dir.File("w.rec")), expected);
 }
 
@@ -188,19 +195,10 @@ TEST(SourceText, AssemblesAsTheFileDoes) {
 
         testsupport::TempDir dir;
         testsupport::WriteFile(dir.File(name + ".red"), "MOV 0, 1\n");  // not what is assembled
-        ToTextRun run;
-        assembler::AssemblyFailure failure;
-        std::string listing;
-        {
-            asmtest::ListingCapture captured;
-            assembler::ListingEnabled = true;
-            assembler::SetSourceText(&source);
-            run = AssembleToText(dir.File(name + ".red"));
-            failure = assembler::LastFailure();
-            assembler::SetSourceText(nullptr);
-            assembler::ListingEnabled = false;
-            listing = captured.text;
-        }
+        asmtest::ListingCapture captured;
+        ToTextRun run = AssembleToText(dir.File(name + ".red"), &source, captured.Sink());
+        const assembler::AssemblyFailure& failure = run.failure;
+        const std::string& listing = captured.text;
         EXPECT_EQ(run.text, file.record);
         EXPECT_EQ(listing, file.listing);
         EXPECT_EQ(run.ok, file.ok);
@@ -215,11 +213,7 @@ TEST(SourceText, AssemblesAsTheFileDoes) {
 TEST(SourceText, WritesTheFileNamedAfterTheSourceName) {
     testsupport::TempDir dir;
     const std::string source = "MOV 0, 1\n";
-    assembler::SetSourceText(&source);
-    int16_t lineCount = 0;
-    assembler::AssembleWarrior(dir.File("absent.red"), lineCount);
-    assembler::SetSourceText(nullptr);
-    EXPECT_TRUE(assembler::AssemblyOk);
+    EXPECT_TRUE(assembler::AssembleToFile(asmtest::Input(dir.File("absent.red"), &source)).ok);
     EXPECT_EQ(testsupport::ReadFile(dir.File("absent.rec")),
               "   16       0       1   --> 1 : MOV 0, 1\r\n255 1 1\r\n");
     EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"absent.rec"});

@@ -1,12 +1,12 @@
 // Cutting source lines into label, opcode and operands, and reading them from a file.
 #include <gtest/gtest.h>
 
-#include "asm/assembler.h"
-#include "tests/support/run_program.h"
+#include <filesystem>
+
+#include "asm/assembly_state.h"
+#include "tests/asm/assemble_fixture.h"
 
 namespace {
-
-using assembler::ParsedLine;
 
 struct ScanCase {
     const char* line;
@@ -52,13 +52,13 @@ const ScanCase scanCases[] = {
 TEST(ParseSourceLine, CutsLinesIntoSixFields) {
     for (const ScanCase& c : scanCases) {
         SCOPED_TRACE(c.line);
-        assembler::ParseSourceLine(c.line);
-        EXPECT_EQ(ParsedLine.label, c.label);
-        EXPECT_EQ(ParsedLine.opcode, c.opcode);
-        EXPECT_EQ(ParsedLine.aMode, c.aMode);
-        EXPECT_EQ(ParsedLine.aText, c.aText);
-        EXPECT_EQ(ParsedLine.bMode, c.bMode);
-        EXPECT_EQ(ParsedLine.bText, c.bText);
+        const assembler::SourceLineParts parsed = assembler::ParseSourceLine(c.line);
+        EXPECT_EQ(parsed.label, c.label);
+        EXPECT_EQ(parsed.opcode, c.opcode);
+        EXPECT_EQ(parsed.aMode, c.aMode);
+        EXPECT_EQ(parsed.aText, c.aText);
+        EXPECT_EQ(parsed.bMode, c.bMode);
+        EXPECT_EQ(parsed.bText, c.bText);
     }
 }
 
@@ -78,17 +78,17 @@ TEST(ParseSourceLine, KnowsTheColumnsOfTheFields) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        assembler::ParseSourceLine(c.line);
-        EXPECT_EQ(ParsedLine.labelColumn, c.label);
-        EXPECT_EQ(ParsedLine.opcodeColumn, c.opcode);
-        EXPECT_EQ(ParsedLine.aColumn, c.a);
-        EXPECT_EQ(ParsedLine.bColumn, c.b);
+        const assembler::SourceLineParts parsed = assembler::ParseSourceLine(c.line);
+        EXPECT_EQ(parsed.labelColumn, c.label);
+        EXPECT_EQ(parsed.opcodeColumn, c.opcode);
+        EXPECT_EQ(parsed.aColumn, c.a);
+        EXPECT_EQ(parsed.bColumn, c.b);
     }
 }
 
 TEST(ParseSourceLine, LeavesTheCallersLineAlone) {
     std::string line = "\tMOV 0, 1";
-    assembler::ParseSourceLine(line);
+    (void)assembler::ParseSourceLine(line);
     EXPECT_EQ(line, "\tMOV 0, 1");
 }
 
@@ -113,12 +113,20 @@ TEST(ScanUntil, StopsAtTheStopSetOrSemicolon) {
     EXPECT_EQ(position, 9);
 }
 
-std::vector<std::string> ReadLinesToTheEnd() {
+// The state of an assembly of the file `sourceName`, or of `text` when given.
+assembler::AssemblyState SourceState(const std::string& sourceName,
+                                     const std::string* text = nullptr) {
+    assembler::AssemblyState state;
+    assembler::BeginAssembly(state, asmtest::Input(sourceName, text));
+    return state;
+}
+
+std::vector<std::string> ReadLinesToTheEnd(assembler::AssemblyState& state) {
     std::vector<std::string> lines;
-    for (std::string line = assembler::ReadSourceLine(); !line.empty();
-         line = assembler::ReadSourceLine()) {
+    for (std::string line = assembler::ReadSourceLine(state); !line.empty();
+         line = assembler::ReadSourceLine(state)) {
         lines.push_back(line);
-        EXPECT_EQ(assembler::SourceLineNumber, static_cast<int>(lines.size()));
+        EXPECT_EQ(state.sourceLineNumber, static_cast<int>(lines.size()));
     }
     return lines;
 }
@@ -127,13 +135,11 @@ std::vector<std::string> ReadLinesToTheEnd() {
 // same lines.
 std::vector<std::string> ReadAllLines(const std::string& bytes) {
     testsupport::TempDir dir;
-    assembler::SourceName = dir.File("lines.red");
-    testsupport::WriteFile(assembler::SourceName, bytes);
-    std::vector<std::string> lines = ReadLinesToTheEnd();
-    assembler::SourceName = dir.File("not-there.red");
-    assembler::SetSourceText(&bytes);
-    EXPECT_EQ(ReadLinesToTheEnd(), lines);
-    assembler::SetSourceText(nullptr);
+    testsupport::WriteFile(dir.File("lines.red"), bytes);
+    assembler::AssemblyState file = SourceState(dir.File("lines.red"));
+    std::vector<std::string> lines = ReadLinesToTheEnd(file);
+    assembler::AssemblyState text = SourceState(dir.File("not-there.red"), &bytes);
+    EXPECT_EQ(ReadLinesToTheEnd(text), lines);
     return lines;
 }
 
@@ -157,45 +163,52 @@ TEST(ReadSourceLine, KeepsExactly255CharactersBeforeACrLf) {
 TEST(ReadSourceLine, StartsAgainAfterTheEnd) {
     EXPECT_EQ(ReadAllLines("").size(), 0u);
     testsupport::TempDir dir;
-    assembler::SourceName = dir.File("again.red");
-    testsupport::WriteFile(assembler::SourceName, "one\ntwo\n");
+    testsupport::WriteFile(dir.File("again.red"), "one\ntwo\n");
+    assembler::AssemblyState state = SourceState(dir.File("again.red"));
     for (int pass = 0; pass < 2; ++pass) {
-        EXPECT_EQ(assembler::ReadSourceLine(), "one      ");
-        EXPECT_EQ(assembler::ReadSourceLine(), "two      ");
-        EXPECT_EQ(assembler::ReadSourceLine(), "");
+        EXPECT_EQ(assembler::ReadSourceLine(state), "one      ");
+        EXPECT_EQ(assembler::ReadSourceLine(state), "two      ");
+        EXPECT_EQ(assembler::ReadSourceLine(state), "");
     }
 }
 
-TEST(ReadSourceLine, TextStartsAgainAfterTheEndAndAfterBeingSetAgain) {
+TEST(ReadSourceLine, TextStartsAgainAfterTheEndAndAfterARewind) {
     const std::string first = "one\ntwo", second = "three\n";
-    assembler::SetSourceText(&first);
+    assembler::AssemblyState state = SourceState("first.red", &first);
     for (int pass = 0; pass < 2; ++pass) {
-        EXPECT_EQ(assembler::ReadSourceLine(), "one      ");
-        EXPECT_EQ(assembler::ReadSourceLine(), "two      ");
-        EXPECT_EQ(assembler::SourceLineNumber, 2);
-        EXPECT_EQ(assembler::ReadSourceLine(), "");
+        EXPECT_EQ(assembler::ReadSourceLine(state), "one      ");
+        EXPECT_EQ(assembler::ReadSourceLine(state), "two      ");
+        EXPECT_EQ(state.sourceLineNumber, 2);
+        EXPECT_EQ(assembler::ReadSourceLine(state), "");
     }
-    EXPECT_EQ(assembler::ReadSourceLine(), "one      ");  // a pass stopped half-way
-    assembler::SetSourceText(&second);
-    EXPECT_EQ(assembler::ReadSourceLine(), "three");
-    EXPECT_EQ(assembler::SourceLineNumber, 1);
-    assembler::SetSourceText(nullptr);
-    // Back to the file.
+    EXPECT_EQ(assembler::ReadSourceLine(state), "one      ");  // a pass stopped half-way
+    assembler::RewindSource(state);
+    EXPECT_EQ(assembler::ReadSourceLine(state), "one      ");
+    EXPECT_EQ(state.sourceLineNumber, 1);
+    // Another text, in an assembly of its own.
+    assembler::AssemblyState other = SourceState("second.red", &second);
+    EXPECT_EQ(assembler::ReadSourceLine(other), "three");
+    EXPECT_EQ(other.sourceLineNumber, 1);
+    // A file.
     testsupport::TempDir dir;
-    assembler::SourceName = dir.File("file.red");
-    testsupport::WriteFile(assembler::SourceName, "four\n");
-    EXPECT_EQ(assembler::ReadSourceLine(), "four");
-    assembler::CloseSourceFile();
+    testsupport::WriteFile(dir.File("file.red"), "four\n");
+    assembler::AssemblyState file = SourceState(dir.File("file.red"));
+    EXPECT_EQ(assembler::ReadSourceLine(file), "four");
 }
 
 TEST(ReadSourceLineDeathTest, MissingFileIsARuntimeError) {
     testsupport::TempDir dir;
-    assembler::SourceName = dir.File("missing.red");
-    EXPECT_EXIT(assembler::ReadSourceLine(), testing::ExitedWithCode(2),
-                "Runtime error 2: cannot open " + assembler::SourceName);
+    assembler::AssemblyState missing = SourceState(dir.File("missing.red"));
+    EXPECT_EXIT(assembler::ReadSourceLine(missing), testing::ExitedWithCode(2),
+                "Runtime error 2: cannot open " + dir.File("missing.red"));
     testsupport::WriteFile(dir.File("file"), "");
-    assembler::SourceName = dir.File("file/x.red");
-    EXPECT_EXIT(assembler::ReadSourceLine(), testing::ExitedWithCode(3), "Runtime error 3");
+    assembler::AssemblyState underAFile = SourceState(dir.File("file/x.red"));
+    EXPECT_EXIT(assembler::ReadSourceLine(underAFile), testing::ExitedWithCode(3),
+                "Runtime error 3");
+    std::filesystem::create_directory(dir.File("folder.red"));
+    assembler::AssemblyState folder = SourceState(dir.File("folder.red"));
+    EXPECT_EXIT(assembler::ReadSourceLine(folder), testing::ExitedWithCode(5),
+                "Runtime error 5: cannot read " + dir.File("folder.red"));
 }
 
 }  // namespace

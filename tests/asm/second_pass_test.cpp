@@ -1,7 +1,7 @@
 // Operand values, the start from END and the addressing-mode checks of the second pass.
 #include <gtest/gtest.h>
 
-#include "asm/assembler.h"
+#include "asm/assembly_state.h"
 #include "tests/asm/assemble_fixture.h"
 
 namespace {
@@ -102,12 +102,11 @@ TEST(SecondPass, AcceptsTheModesTheTablesAllow) {
 }
 
 TEST(SubstituteLabels, ReplacesWholeNamesOnly) {
-    assembler::LabelTable.count = 0;
-    assembler::AssemblyOk = true;
-    assembler::AddLabel("a", 5, "", false);
-    assembler::AddLabel("big", 1, "", false);
-    assembler::AddLabel("k", 0, "a+1", true);
-    assembler::InstructionCounter = 3;
+    assembler::AssemblyState state;
+    assembler::AddLabel(state, "a", 5, "", false);
+    assembler::AddLabel(state, "big", 1, "", false);
+    assembler::AddLabel(state, "k", 0, "a+1", true);
+    state.instructionCounter = 3;
     struct {
         const char* text;
         const char* substituted;
@@ -121,19 +120,18 @@ TEST(SubstituteLabels, ReplacesWholeNamesOnly) {
     };
     for (const auto& c : cases) {
         std::string text = c.text;
-        EXPECT_TRUE(assembler::SubstituteLabels(text)) << c.text;
+        EXPECT_TRUE(assembler::SubstituteLabels(state, text)) << c.text;
         EXPECT_EQ(text, c.substituted) << c.text;
     }
 }
 
 TEST(SubstituteLabels, StopsOnSelfReference) {
-    assembler::LabelTable.count = 0;
-    assembler::AssemblyOk = true;
-    assembler::AddLabel("e", 0, "f", true);
-    assembler::AddLabel("f", 0, "e", true);
-    assembler::InstructionCounter = 1;
+    assembler::AssemblyState state;
+    assembler::AddLabel(state, "e", 0, "f", true);
+    assembler::AddLabel(state, "f", 0, "e", true);
+    state.instructionCounter = 1;
     std::string text = " e ";
-    EXPECT_FALSE(assembler::SubstituteLabels(text));
+    EXPECT_FALSE(assembler::SubstituteLabels(state, text));
     EXPECT_LE(text.size(), static_cast<size_t>(assembler::MaxSubstitutedLength));
 }
 

@@ -9,17 +9,8 @@
 
 namespace {
 
-struct Evaluation {
-    bool ok;
-    double value;
-};
-
-Evaluation Evaluate(const std::string& text) {
-    expr::ExpressionText = text;
-    double value = -12345;
-    bool ok = expr::EvaluateExpression(value);
-    return {ok, value};
-}
+using expr::Evaluate;
+using expr::Evaluation;
 
 struct ValueCase {
     std::string text;
@@ -29,7 +20,7 @@ struct ValueCase {
 void ExpectValues(const std::vector<ValueCase>& cases) {
     for (const ValueCase& c : cases) {
         Evaluation e = Evaluate(c.text);
-        EXPECT_TRUE(e.ok) << c.text << " failed at " << int(expr::ErrorPosition);
+        EXPECT_TRUE(e.ok) << c.text << " failed at " << e.errorPosition;
         EXPECT_EQ(e.value, c.value) << c.text;
     }
 }
@@ -41,10 +32,9 @@ struct ErrorCase {
 
 void ExpectErrors(const std::vector<ErrorCase>& cases) {
     for (const ErrorCase& c : cases) {
-        expr::ErrorPosition = 0;
         Evaluation e = Evaluate(c.text);
         EXPECT_FALSE(e.ok) << c.text << " gave " << e.value;
-        EXPECT_EQ(int(expr::ErrorPosition), c.position) << c.text;
+        EXPECT_EQ(e.errorPosition, c.position) << c.text;
         EXPECT_TRUE(std::isfinite(e.value)) << c.text;
     }
 }
@@ -182,11 +172,13 @@ TEST(Evaluate, ErrorPositions) {
     });
 }
 
-TEST(Evaluate, ErrorPositionOutlivesTheCall) {
-    Evaluate("1 2;");
-    EXPECT_EQ(expr::ErrorPosition, 3);
-    EXPECT_TRUE(Evaluate("1;").ok);
-    EXPECT_EQ(expr::ErrorPosition, 3);
+TEST(Evaluate, ErrorPositionBelongsToItsCall) {
+    const Evaluation failed = Evaluate("1 2;");
+    EXPECT_EQ(failed.errorPosition, 3);
+    const Evaluation next = Evaluate("1;");
+    EXPECT_TRUE(next.ok);
+    EXPECT_EQ(next.errorPosition, 0);
+    EXPECT_EQ(failed.errorPosition, 3);
 }
 
 TEST(Evaluate, DeepNestingUpToTheLongestText) {

@@ -5,15 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "asm/assembler.h"
 
 namespace {
 
-void Discard(std::string_view) {}
-void DiscardLineEnd() {}
-const assembler::ListingSink discardSink = {Discard, DiscardLineEnd};
+void Discard(void*, std::string_view) {}
+void DiscardLineEnd(void*) {}
 
 std::string SourcePath() {
     return "/tmp/asm_assemble_fuzz_" + std::to_string(getpid()) + ".red";
@@ -28,10 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    assembler::SetListingSink(&discardSink);
-    assembler::ListingEnabled = true;
-    int16_t lineCount = 0;
-    assembler::AssembleWarrior(sourceName, lineCount);
+    assembler::AssemblyInput input;
+    input.sourceName = sourceName;
+    input.listing = true;
+    input.sink = {nullptr, Discard, DiscardLineEnd, nullptr};
+    assembler::AssembleToFile(input);
+    // The same bytes in memory, with the listing kept in the result, must assemble the same.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    assembler::AssemblyInput inMemory;
+    inMemory.sourceName = sourceName;
+    inMemory.sourceText = &text;
+    inMemory.listing = true;
+    const assembler::AssemblyResult kept = assembler::Assemble(inMemory);
+    if (assembler::RecordText(kept) != assembler::RecordText(assembler::Assemble(input)))
+        std::abort();
     std::remove(sourceName.c_str());
     std::remove(assembler::AssembledName(sourceName).c_str());
     return 0;

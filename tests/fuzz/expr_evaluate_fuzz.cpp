@@ -12,14 +12,16 @@
 namespace {
 
 void Check(const std::string& text) {
-    expr::ExpressionText = text;
-    double value = 0;
-    bool ok = expr::EvaluateExpression(value);
+    const expr::Evaluation evaluation = expr::Evaluate(text);
+    const double value = evaluation.value;
+    const bool ok = evaluation.ok;
     if (!std::isfinite(value) || std::fabs(value) > expr::RealMax) std::abort();
     if (ok && expr::RoundReal(value) != value) std::abort();
     // Without its terminator a text is read as if one followed it.
     size_t last = std::min<size_t>(text.size() + 1, 255);
-    if (!ok && (expr::ErrorPosition < 1 || expr::ErrorPosition > last)) std::abort();
+    if (!ok &&
+        (evaluation.errorPosition < 1 || static_cast<size_t>(evaluation.errorPosition) > last))
+        std::abort();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "asm/assembler.h"
+#include "sim/assemble_image.h"
 
 namespace {
 
@@ -19,13 +19,9 @@ using sim::WarriorImage;
 
 WarriorImage Example(const char* name) {
     const std::string source = std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
-    int16_t lineCount = 0;
-    std::string text;
-    EXPECT_TRUE(assembler::AssembleOrList(source, lineCount, &text)) << source;
-    WarriorImage image;
-    std::string error;
-    EXPECT_TRUE(sim::ReadWarriorText(text, source, image, error)) << error;
-    return image;
+    sim::WarriorBuild build = sim::LoadWarrior(source);
+    EXPECT_TRUE(build.ok) << source << ": " << build.assembly.failure.reason << build.error;
+    return build.image;
 }
 
 struct MatchTest : testing::Test {

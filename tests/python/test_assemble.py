@@ -1,6 +1,8 @@
 """assemble(): a path or the text itself, the Warrior's fields, the listing and the errors as the
 command line shows them, defines as -D, and nothing written to disk."""
+import concurrent.futures
 import pathlib
+import threading
 
 import pytest
 
@@ -92,3 +94,62 @@ def test_a_define_changes_the_battle_as_an_edited_source_does(tmp_path):
         "-r", 50, "--seed", 8, edited, EXAMPLES / "lookout.red")
     plain = korvex.battle(korvex.assemble(EXAMPLES / "pebble.red"), lookout, rounds=50, seed=8)
     assert (plain.wins_a, plain.wins_b) != (result.wins_a, result.wins_b)
+
+
+def test_labels_name_their_instructions_by_index():
+    assert korvex.assemble(EXAMPLES / "pebble.red").labels == {"start": 0, "bomb": 3}
+    w = korvex.assemble(SOURCE)
+    assert w.labels == {"top": 0, "start": 1}  # an EQU name is no label
+    assert w.labels["start"] == w.start
+
+
+def test_an_assembled_file_is_read_as_the_command_line_reads_it(tmp_path):
+    source = tmp_path / "pick.red"
+    source.write_text(SOURCE)
+    status, out, err = run_korvex("-A", source)
+    assert status == 0, err
+    assembled = tmp_path / "pick.rec"
+    from_source = korvex.assemble(source)
+    for given in (assembled, str(assembled)):
+        w = korvex.assemble(given)
+        assert (w.name, w.start, w.instructions) == ("pick", 1, from_source.instructions)
+        assert w.labels == {}
+        assert str(w) == ""
+    result = korvex.battle(korvex.assemble(assembled), korvex.assemble(EXAMPLES / "imp.red"),
+                           rounds=20, seed=3)
+    assert (result.wins_a, result.wins_b, result.ties) == command_line_results(
+        "-r", 20, "--seed", 3, assembled, EXAMPLES / "imp.red")
+    with pytest.raises(ValueError, match="defines apply to a source"):
+        korvex.assemble(assembled, defines={"gap": 1})
+    broken = tmp_path / "broken.rec"
+    broken.write_text("16 0\n255 1 1\n")
+    with pytest.raises(ValueError, match=f"{broken} line 1: expected three numbers, found 2"):
+        korvex.assemble(broken)
+    with pytest.raises(FileNotFoundError):
+        korvex.assemble(tmp_path / "missing.rec")
+
+
+def test_threads_assemble_at_once_as_one_after_the_other():
+    """Threads assemble at once, each with its own defines, and get what each gets alone."""
+    sources = sorted(EXAMPLES.glob("*.red")) + [SOURCE]
+    bad = "MOV 0, 1\nJMP 1, <bad+\n"
+
+    def assemble_all(n):
+        warriors = [korvex.assemble(s, defines={"gap": n} if s is SOURCE else {}) for s in sources]
+        fields = [(w.name, w.start, w.instructions, str(w), w.labels) for w in warriors]
+        with pytest.raises(korvex.AssemblyError) as raised:
+            korvex.assemble(bad)
+        error = raised.value
+        return fields + [(error.line, error.column, error.message, error.listing)]
+
+    expected = [assemble_all(n) for n in range(8)]
+    barrier = threading.Barrier(8)
+
+    def work(n):
+        barrier.wait()
+        return [assemble_all(n) for _ in range(10)]
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+        results = list(pool.map(work, range(8)))
+    for n, rounds in enumerate(results):
+        assert rounds == [expected[n]] * 10

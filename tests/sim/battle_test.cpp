@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "asm/assembler.h"
+#include "sim/assemble_image.h"
 #include "sim/execute.h"
 #include "sim/loader.h"
 
@@ -21,15 +21,9 @@ std::vector<sim::WarriorImage> ExampleImages() {
     std::sort(sources.begin(), sources.end());
     std::vector<sim::WarriorImage> images;
     for (const std::string& source : sources) {
-        int16_t lines = 0;
-        std::string text;
-        assembler::ListingEnabled = false;
-        assembler::AssembleWarriorToText(source, lines, text);
-        if (!assembler::AssemblyOk) continue;
-        sim::WarriorImage image;
-        std::string error;
-        EXPECT_TRUE(sim::ReadWarriorText(text, source, image, error)) << error;
-        images.push_back(image);
+        sim::WarriorBuild build = sim::LoadWarrior(source);
+        EXPECT_TRUE(build.ok) << source << ": " << build.assembly.failure.reason << build.error;
+        images.push_back(std::move(build.image));
     }
     return images;
 }

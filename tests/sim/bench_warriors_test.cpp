@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "asm/assembler.h"
 #include "asm/redcode.h"
+#include "sim/assemble_image.h"
 #include "sim/battle.h"
 #include "sim/execute.h"
 #include "sim/loader.h"
@@ -18,16 +18,9 @@ namespace {
 
 sim::WarriorImage Assemble(const std::string& name) {
     const std::string source = KORVEX_SOURCE_DIR "/bench/warriors/" + name + ".red";
-    int16_t lines = 0;
-    std::string text;
-    assembler::ListingEnabled = false;
-    assembler::AssembleWarriorToText(source, lines, text);
-    EXPECT_TRUE(assembler::AssemblyOk) << source;
-    sim::WarriorImage image;
-    std::string error;
-    EXPECT_TRUE(sim::ReadWarriorText(text, assembler::AssembledName(source), image, error))
-        << error;
-    return image;
+    sim::WarriorBuild build = sim::LoadWarrior(source);
+    EXPECT_TRUE(build.ok) << source << ": " << build.assembly.failure.reason << build.error;
+    return build.image;
 }
 
 // JMP 0, started at its only instruction.
