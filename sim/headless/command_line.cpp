@@ -71,7 +71,6 @@ struct Scanner {
     size_t next = 1;    // the word being read
     size_t letter = 0;  // in a cluster of short options, the next letter's index; 0: none
     std::vector<std::string> files = {};
-    size_t lastFile = 0;  // the latest word taken as a file; 0: none yet
 };
 
 struct Found {
@@ -80,12 +79,6 @@ struct Found {
 };
 
 enum class Scanned { Option, End, Error };
-
-// The word the C library's getopt_long would name for an unknown letter inside a cluster: the
-// word before the cluster once the files read so far are moved behind the options.
-const std::string& WordBefore(const Scanner& scan) {
-    return scan.lastFile != 0 ? scan.argv[scan.lastFile] : scan.argv[scan.next - 1];
-}
 
 Scanned LongOption(Scanner& scan, Found& found, std::string& error) {
     const std::string& word = scan.argv[scan.next++];
@@ -141,7 +134,6 @@ Scanned NextOption(Scanner& scan, Found& found, std::string& error) {
                 return Scanned::End;
             }
             scan.files.push_back(word);
-            scan.lastFile = scan.next;
         }
         if (argv[scan.next][1] == '-') return LongOption(scan, found, error);
         scan.letter = 1;
@@ -153,7 +145,8 @@ Scanned NextOption(Scanner& scan, Found& found, std::string& error) {
     for (const OptionSpec& spec : optionTable)
         if (spec.letter != '\0' && spec.letter == word[at]) option = &spec;
     if (option == nullptr) {
-        error = "unknown option " + (last ? word : WordBefore(scan));
+        // The word that holds the letter, wherever the letter stands in it.
+        error = "unknown option " + word;
         return Scanned::Error;
     }
     found.option = option;

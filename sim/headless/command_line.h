@@ -45,10 +45,8 @@ struct UsageError {
 // options, as GNU programs read them when POSIXLY_CORRECT is set.
 enum class ArgumentOrder { Permuted, InOrder };
 
-// argv as main receives it, argv[0] the program as invoked. An unknown letter before the end of a
-// cluster of short options is named, as the C library's getopt_long names it, by the word before
-// the cluster once the files read so far are moved behind the options: the latest file, else the
-// word before, which may be argv[0].
+// argv as main receives it, argv[0] the program as invoked. An unknown letter in a cluster of
+// short options is named by the whole word that holds it ("unknown option -xA").
 std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& argv,
                                                    ArgumentOrder order = ArgumentOrder::Permuted);
 

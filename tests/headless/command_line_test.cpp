@@ -172,13 +172,12 @@ TEST(ParseCommandLine, UnknownOptionsAndMissingValues) {
         {{"-r"}, "! option -r needs a value"},
         {{"a.red", "b.red", "-r"}, "! option -r needs a value"},
         {{"-r5", "-F"}, "! option -F needs a value"},
-        // An unknown letter before the end of its word is named by the word before that word,
-        // the latest file first.
-        {{"-xA"}, "! unknown option korvex"},
-        {{"-r", "5", "-xA"}, "! unknown option 5"},
-        {{"-r5", "-xA"}, "! unknown option -r5"},
-        {{"a.red", "-xA", "b.red"}, "! unknown option a.red"},
-        {{"a.red", "b.red", "-r", "5", "-Axh"}, "! unknown option b.red"},
+        // An unknown letter anywhere in a cluster names the word that holds it.
+        {{"-xA"}, "! unknown option -xA"},
+        {{"-r", "5", "-xA"}, "! unknown option -xA"},
+        {{"-r5", "-xA"}, "! unknown option -xA"},
+        {{"a.red", "-xA", "b.red"}, "! unknown option -xA"},
+        {{"a.red", "b.red", "-r", "5", "-Axh"}, "! unknown option -Axh"},
         {{"a.red", "--", "-xA"}, "pair [a.red -xA]"},
         // The first mistake is the one said; help stops the reading where it stands.
         {{"-x", "--help"}, "! unknown option -x"},
@@ -294,7 +293,7 @@ TEST(ParseCommandLine, InOrderTheFirstFileEndsTheOptions) {
             {{"a.red", "--", "b.red"}, "! expected two warrior files, found 3"},
             {{"-r", "3", "--", "-a.red", "b.red"}, "pair [-a.red b.red] r=3"},
             {{"a.red", "-A"}, "pair [a.red -A]"},
-            {{"-r5", "-xA"}, "! unknown option -r5"},
+            {{"-r5", "-xA"}, "! unknown option -xA"},
         },
         ArgumentOrder::InOrder);
 }
