@@ -14,7 +14,6 @@
 
 #include "korvex_version.h"
 #include "platform/random.h"
-#include "sim/execute.h"
 #include "sim/headless/assemble_command.h"
 #include "sim/headless/match_command.h"
 #include "sim/headless/messages.h"
@@ -355,17 +354,6 @@ Parse ParseOptions(int argc, char** argv, Options& options) {
     return Parse::Run;
 }
 
-// The warriors as the command line named them, for the report of an unknown command.
-std::string warriorNames[2];
-
-// Once, on standard error, naming the warrior; the run ends with it.
-void ReportUnknownCommand(int w) {
-    std::fflush(stdout);
-    Complain(warriorNames[w] + ": Unknown command this is probably a bug");
-    std::fflush(stderr);
-    _exit(BadWarrior);
-}
-
 int RunMatch(Options& options) {
     MatchCommand command;
     command.mode = options.mode == Options::Mode::Bench        ? MatchCommand::Mode::Bench
@@ -404,19 +392,21 @@ int RunHeadless(int argc, char** argv) {
     if (!options.seeded) options.settings.seed = DrawSeed();
     if (options.mode != Options::Mode::Pair) return RunMatch(options);
 
-    warriorNames[0] = options.warriors[0];
-    warriorNames[1] = options.warriors[1];
-    SetUnknownCommandReport(ReportUnknownCommand);
-
     WarriorImage images[2];
     const int prepared = PrepareHeadlessWarriors(options.warriors, images, options.defines);
     if (prepared != 0) return prepared;
 
     std::vector<PairTally> tallies;
     Progress progress;
+    MatchFault fault;
     if (!RunShowingProgress(options.settings, {&images[0], &images[1]}, {{0, 1}}, tallies,
-                            progress))
+                            progress, fault))
         return BadWarrior;
+    if (fault.fault.warrior >= 0) {
+        // Named as the command line named it.
+        ComplainOfFault(options.warriors[fault.fault.warrior]);
+        return BadWarrior;
+    }
     std::printf("Results: %" PRId64 " %" PRId64 " %" PRId64 "\n", tallies[0].wins1,
                 tallies[0].wins2, tallies[0].ties);
     return 0;

@@ -13,8 +13,6 @@
 #include "asm/assembler.h"
 #include "platform/read_file.h"
 #include "platform/replace_file.h"
-#include "platform/runtime_error.h"
-#include "sim/execute.h"
 #include "sim/headless/command_files.h"
 #include "sim/headless/match_tables.h"
 #include "sim/headless/messages.h"
@@ -128,26 +126,6 @@ bool ReadWarrior(const std::string& path, WarriorImage& image,
     }
     if (!read) Complain(error + "; the warrior is left out");
     return read;
-}
-
-// The paths and pairs of the running match, for the report of an unknown command.
-struct Running {
-    const std::vector<std::string>* paths = nullptr;
-    const std::vector<MatchPair>* pairs = nullptr;
-} running;
-
-void ReportUnknownCommand(int w) {
-    std::fflush(stdout);
-    const int64_t p = RunningPairIndex();
-    std::string name = "a warrior";
-    if (p >= 0 && running.pairs != nullptr) {
-        const MatchPair& pair = (*running.pairs)[static_cast<size_t>(p)];
-        name = (*running.paths)[w == 0 ? pair.a : pair.b];
-    }
-    Complain(name + ": Unknown command this is probably a bug");
-    std::fflush(stderr);
-    platform::RunExitCleanups();  // the -o file's temporary file
-    _exit(Failed);
 }
 
 // Where the output goes: standard output, or a replacement of the -o file opened before the run
@@ -326,11 +304,17 @@ int RunMatchCommand(const MatchCommand& command) {
     for (const WarriorImage& image : images)
         warriors.push_back(&image);
 
-    running = {&paths, &pairs};
-    SetUnknownCommandReport(ReportUnknownCommand);
     std::vector<PairTally> tallies;
     Progress progress(command.settings.rounds);
-    if (!RunShowingProgress(command.settings, warriors, pairs, tallies, progress)) return Failed;
+    MatchFault fault;
+    if (!RunShowingProgress(command.settings, warriors, pairs, tallies, progress, fault))
+        return Failed;
+    if (fault.fault.warrior >= 0) {
+        // The run's first fault in the pairs' order; the -o file's temporary file goes with Output.
+        const MatchPair& pair = pairs[fault.pair];
+        ComplainOfFault(paths[fault.fault.warrior == 0 ? pair.a : pair.b]);
+        return Failed;
+    }
 
     const MatchSettings& s = command.settings;
     const RunSettings run{s.coreSize, s.cycleBudget, s.maxTasks, s.rounds, s.seed, s.fixedPosition};

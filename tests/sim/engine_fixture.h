@@ -30,7 +30,7 @@ inline void ConfigureFromSettings() {
                          sim::settings.loadAddress[1]);
 }
 
-// Both queues reset with their one task at the given addresses, the core cleared.
+// Both queues reset with their one task at the given addresses, the core cleared, no fault.
 inline void ResetEngine(int coreSize, int16_t address1 = 0, int16_t address2 = 0) {
     sim::settings = sim::Settings{};
     sim::settings.coreSize = coreSize;
@@ -39,6 +39,7 @@ inline void ResetEngine(int coreSize, int16_t address1 = 0, int16_t address2 = 0
     sim::ClearCore(core);
     sim::ResetQueue(taskQueues[0]);
     sim::ResetQueue(taskQueues[1]);
+    battle.fault = sim::BattleFault{};
     taskQueues[0].entries[1].address = address1;
     taskQueues[1].entries[1].address = address2;
 }
