@@ -183,11 +183,17 @@ void Execute(Battle& battle, TaskQueue& queue, Word t, Word pc) {
                       battle.taskLimit);
 }
 
-// An opcode number above 10: the step records the fault and does nothing else; the task stays at
-// pc.
+// A step of warrior w met the opcode number above 10 of the cell at pc: the battle's first such
+// step is kept.
+inline void RecordFault(Battle& battle, int w, Word pc) {
+    if (!Faulted(battle))
+        battle.fault = {static_cast<int8_t>(w), battle.core[pc].code, static_cast<int16_t>(pc)};
+}
+
+// The step of an opcode number above 10 records the fault and does nothing else: the task stays
+// at pc.
 inline void ExecuteUnknown(Battle& battle, TaskQueue& queue, Word, Word pc) {
-    battle.fault = {static_cast<int8_t>(&queue == &battle.queues[0] ? 0 : 1),
-                    battle.core[pc].code, static_cast<int16_t>(pc)};
+    RecordFault(battle, &queue == &battle.queues[0] ? 0 : 1, pc);
 }
 
 using Handler = void (*)(Battle&, TaskQueue&, Word, Word);
@@ -214,15 +220,15 @@ inline void ExecuteStep(Battle& battle, int w, Tracer& tracer) {
     const detail::Word pc = static_cast<uint16_t>(queue.entries[t].address);
     queue.current = queue.entries[t].next;
     detail::handlers<Tracer::keepsMarks>[battle.core[pc].code](battle, queue, t, pc);
-    if (!Faulted(battle)) tracer.Step(battle, w, static_cast<int16_t>(pc));
+    tracer.Step(battle, w, static_cast<int16_t>(pc));
 }
 
 // One cycle. Both warriors must have a task; warrior 2 steps even when warrior 1's step has just
-// ended its last task, but not after warrior 1's step met a fault, which ends the battle there.
+// ended its last task or met a fault: either ends the battle with the cycle.
 template <class Tracer>
 inline void ExecuteCycle(Battle& battle, Tracer& tracer) {
     ExecuteStep(battle, 0, tracer);
-    if (!Faulted(battle)) ExecuteStep(battle, 1, tracer);
+    ExecuteStep(battle, 1, tracer);
 }
 
 // One cycle of the running battle: the budget goes down by one and both warriors step.
@@ -274,7 +280,7 @@ inline void RunCycle(Battle& battle) {
 
 // The untraced automatic run: up to `cycles` cycles, each as ExecuteCycle<NoTrace>, while both
 // warriors have a task, no step has met a fault and `stop()` says no (asked before every cycle).
-// Returns the cycles it ran, the one that met a fault included.
+// Returns the cycles it ran.
 // Nothing `stop` may run looks at the battle, so the queues' `current` fields are written back only
 // at the end; and the task counts are looked at only after a step that ended the last task, the
 // one way a count reaches 0.
@@ -289,8 +295,8 @@ inline void RunCycle(Battle& battle) {
 // does changes it, unless the successor is this very task, a lone one, whose new address the step
 // has in hand). When a step ends the warrior's last task (only DAT lowers a task count), `end`
 // becomes `cycle` + 1, so the run stops after the cycle under way and tests nothing else for it.
-// The bytes of no instruction have handlers too, which record the fault and leave at once, so
-// that a valid step pays nothing for the check.
+// The bytes of no instruction have handlers too, which record the fault and end the run the same
+// way, so that a valid step pays nothing for the check.
 template <class Stop>
 inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
     using detail::Word;
@@ -324,10 +330,9 @@ inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
     goto* steps##w[static_cast<uint8_t>(ir##w)];
 #define KORVEX_STEP(w, c)                                                                     \
     if constexpr (redcode::CodeOpcode(c) >= redcode::OpcodeCount) {                          \
-        battle.fault = {(w) - 1, (c), static_cast<int16_t>(pc##w)};                          \
-        current##w = successor##w;                                                            \
-        ++cycle;                                                                              \
-        goto done;                                                                            \
+        detail::RecordFault(battle, (w) - 1, pc##w);                                          \
+        address = pc##w;                                                                      \
+        end = cycle + 1;                                                                      \
     } else {                                                                                  \
         address = detail::Step<(c), false>(core, unusedMarks, queue##w, t##w, pc##w, ir##w,  \
                                            successor##w, size, limit);                       \

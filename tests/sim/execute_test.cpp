@@ -348,9 +348,9 @@ TEST(ExecuteCycle, WarriorTwoStepsAfterWarriorOneDied) {
     EXPECT_EQ(simtest::Ring(simtest::taskQueues[1]), std::vector<int>{51});
 }
 
-// A cell whose opcode is no instruction ends the battle at that step, by either loop: the fault
-// names the warrior, the cell and its byte, the task stays there, and warrior 2 does not step
-// after warrior 1's fault (warrior 1 has stepped before warrior 2's).
+// A cell whose opcode is no instruction ends the battle with that cycle, by either loop: the fault
+// names the warrior, the cell and its byte, the task stays there, and the other warrior's step of
+// the cycle runs as after a step that ended a warrior's last task.
 TEST(ExecuteCycle, UnknownOpcodeEndsTheBattleAtItsStep) {
     struct Case {
         int warrior;
@@ -376,7 +376,7 @@ TEST(ExecuteCycle, UnknownOpcodeEndsTheBattleAtItsStep) {
             EXPECT_EQ(fault.code, c.code);
             EXPECT_EQ(simtest::Ring(simtest::taskQueues[c.warrior]), std::vector<int>{cell});
             const int other = c.warrior == 0 ? 51 : 1;  // the cell the other MOV writes
-            EXPECT_EQ(simtest::core[other].code, c.warrior == 0 ? 0 : simtest::core[0].code);
+            EXPECT_EQ(simtest::core[other].code, PackCode(MOV, Direct, Direct));
             EXPECT_TRUE(sim::BattleOver(simtest::battle));
             EXPECT_EQ(sim::ScoreBattle(simtest::battle), sim::Outcome::NotScored);
             // A faulted battle runs no further.
