@@ -295,8 +295,9 @@ inline void RunCycle(Battle& battle) {
 // does changes it, unless the successor is this very task, a lone one, whose new address the step
 // has in hand). When a step ends the warrior's last task (only DAT lowers a task count), `end`
 // becomes `cycle` + 1, so the run stops after the cycle under way and tests nothing else for it.
-// The bytes of no instruction have handlers too, which record the fault and end the run the same
-// way, so that a valid step pays nothing for the check.
+// The bytes of no instruction have handlers too, which record the fault and set `end` to 0, which
+// stops the run after the cycle under way just as well (and keeps the registers of the other
+// handlers as they are), so that a valid step pays nothing for the check.
 template <class Stop>
 inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
     using detail::Word;
@@ -332,7 +333,7 @@ inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
     if constexpr (redcode::CodeOpcode(c) >= redcode::OpcodeCount) {                          \
         detail::RecordFault(battle, (w) - 1, pc##w);                                          \
         address = pc##w;                                                                      \
-        end = cycle + 1;                                                                      \
+        end = 0;                                                                              \
     } else {                                                                                  \
         address = detail::Step<(c), false>(core, unusedMarks, queue##w, t##w, pc##w, ir##w,  \
                                            successor##w, size, limit);                       \
