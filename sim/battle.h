@@ -24,7 +24,7 @@ struct AccessMarks {
 constexpr AccessMarks NoMarks = {-1, -1, -1, -1, -1, 0};
 
 // A task that reached a cell whose opcode number is above 10, which is no instruction: the battle
-// ends at that step, unscored, and the front end reports it (only an assembled file that the
+// ends with that cycle, unscored, and the front end reports it (only an assembled file that the
 // assembler did not write holds such a cell).
 struct BattleFault {
     int8_t warrior = -1;  // 0 or 1; -1: no fault
@@ -51,7 +51,7 @@ struct alignas(64) Battle {
     int16_t position[2] = {0, 0};  // where PrepareBattle put each warrior
     int32_t cyclesLeft = 0;        // ScoredMark once scored
     AccessMarks marks = NoMarks;   // of the last step, kept only by the tracing engine
-    BattleFault fault;             // set by the step that ended the battle on an unknown opcode
+    BattleFault fault;             // the first step that met an unknown opcode; ClearBattle clears
     int64_t cyclesExecuted = 0;    // by this battle value so far, for throughput figures
 };
 

@@ -399,8 +399,8 @@ int RunHeadless(int argc, char** argv) {
     std::vector<PairTally> tallies;
     Progress progress;
     MatchFault fault;
-    if (!RunShowingProgress(options.settings, {&images[0], &images[1]}, {{0, 1}}, tallies,
-                            progress, fault))
+    if (!RunShowingProgress(options.settings, {&images[0], &images[1]}, {{0, 1}}, tallies, progress,
+                            fault))
         return BadWarrior;
     if (fault.fault.warrior >= 0) {
         // Named as the command line named it.

@@ -230,10 +230,10 @@ struct UnknownOpcode : displaytest::BattleScreen {
 };
 
 TEST_F(UnknownOpcode, EndsTheProgramHoweverTheBattleRuns) {
-    for (const FaultCase& c : {FaultCase{"display off", false, 1, 0, 1500},
-                               FaultCase{"display on", true, 1, 0, 10},
-                               FaultCase{"stepping, run", true, 0, tui::KeyEnter, 10},
-                               FaultCase{"stepping, one step", true, 0, ' ', 0}}) {
+    for (const FaultCase& c :
+         {FaultCase{"display off", false, 1, 0, 1500}, FaultCase{"display on", true, 1, 0, 10},
+          FaultCase{"stepping, run", true, 0, tui::KeyEnter, 10},
+          FaultCase{"stepping, one step", true, 0, ' ', 0}}) {
         SCOPED_TRACE(c.how);
         EXPECT_EXIT(Run(c), testing::ExitedWithCode(0),
                     "clean-ups\nUnknown command this is probably a bug\n");

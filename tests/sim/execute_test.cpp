@@ -463,8 +463,8 @@ void RandomCore(int coreSize) {
 // A few cells of no instruction (opcodes 11 .. 15, any modes), which MOVs copy about.
 void PutUnknownCells(int coreSize, int count) {
     for (int k = 0; k < count; ++k)
-        Put(platform::Random(coreSize), static_cast<uint8_t>((11 + platform::Random(5)) * 16 +
-                                                             platform::Random(16)),
+        Put(platform::Random(coreSize),
+            static_cast<uint8_t>((11 + platform::Random(5)) * 16 + platform::Random(16)),
             static_cast<int16_t>(platform::Random(coreSize)),
             static_cast<int16_t>(platform::Random(coreSize)));
 }
