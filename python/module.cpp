@@ -330,9 +330,23 @@ sim::MatchSettings Settings(const BattleOptions& options) {
     return settings;
 }
 
+py::object battleError;  // korvex.BattleError
+
+// A battle met an unknown opcode: BattleError with the command line's words, naming the warrior
+// by its name, with .warrior, .address (the cell) and .battle (the pair's battle, from 0).
+[[noreturn]] void RaiseBattleError(const Warrior& warrior, const sim::MatchFault& fault) {
+    py::object error = battleError(Text(warrior.name + ": " + sim::UnknownCommandText));
+    error.attr("warrior") = Text(warrior.name);
+    error.attr("address") = fault.fault.address;
+    error.attr("battle") = fault.battle;
+    PyErr_SetObject(battleError.ptr(), error.ptr());
+    throw py::error_already_set();
+}
+
 // Runs the pairs with the GIL released. Every tick takes the GIL back for a moment to run the
 // signal handlers, so that Ctrl+C stops the run: no new battles start, and KeyboardInterrupt (or
-// whatever the handler raised) comes out.
+// whatever the handler raised) comes out. A battle that meets an unknown opcode stops the run
+// with BattleError, the first such battle in the pairs' order.
 std::vector<sim::PairTally> RunPairs(const sim::MatchSettings& settings,
                                      const std::vector<const Warrior*>& warriors,
                                      const std::vector<sim::MatchPair>& pairs) {
@@ -344,6 +358,7 @@ std::vector<sim::PairTally> RunPairs(const sim::MatchSettings& settings,
     std::string error;
     bool interrupted = false;
     sim::MatchEnd end;
+    sim::MatchFault fault;
     {
         py::gil_scoped_release release;
         end = sim::RunMatches(
@@ -353,10 +368,14 @@ std::vector<sim::PairTally> RunPairs(const sim::MatchSettings& settings,
                 interrupted = PyErr_CheckSignals() != 0;
                 return !interrupted;
             },
-            &error);
+            &error, &fault);
     }
     if (interrupted) throw py::error_already_set();
     if (end == sim::MatchEnd::NoThread) throw std::runtime_error(error);
+    if (end == sim::MatchEnd::Fault) {
+        const sim::MatchPair& pair = pairs[fault.pair];
+        RaiseBattleError(*warriors[fault.fault.warrior == 0 ? pair.a : pair.b], fault);
+    }
     return tallies;
 }
 
@@ -427,6 +446,15 @@ PYBIND11_MODULE(korvex, m) {
                                   PyExc_Exception, nullptr));
     if (!assemblyError) throw py::error_already_set();
     m.attr("AssemblyError") = assemblyError;
+
+    battleError = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+        "korvex.BattleError",
+        "A battle that met a cell which is no instruction (an opcode above 10, only from an "
+        "assembled file): .warrior (its name), .address (the cell) and .battle (the pair's "
+        "battle, from 0). The run stops at the first such battle.",
+        PyExc_Exception, nullptr));
+    if (!battleError) throw py::error_already_set();
+    m.attr("BattleError") = battleError;
 
     py::class_<Warrior>(m, "Warrior", "An assembled warrior.")
         .def_property(
@@ -509,7 +537,8 @@ PYBIND11_MODULE(korvex, m) {
                 py::arg("a"), py::arg("b"), option...,
                 "Battles of a (warrior 1) against b, as korvex -r ROUNDS -s CORE_SIZE -c CYCLES "
                 "-p MAX_TASKS [-F POSITION] [--seed SEED] [-j THREADS] runs them; threads 0: one "
-                "per processor.");
+                "per processor. Raises BattleError when a battle meets an unknown opcode, as "
+                "bench() and tournament() do.");
         },
         options(1));
     std::apply(

@@ -23,11 +23,13 @@ void StartBattle(Battle& battle) {
 }
 
 bool BattleOver(const Battle& battle) {
-    return battle.queues[0].count <= 0 || battle.queues[1].count <= 0 || battle.cyclesLeft <= 0;
+    return battle.queues[0].count <= 0 || battle.queues[1].count <= 0 || battle.cyclesLeft <= 0 ||
+           Faulted(battle);
 }
 
 Outcome ScoreBattle(Battle& battle) {
-    if (!BattleOver(battle) || battle.cyclesLeft == ScoredMark) return Outcome::NotScored;
+    if (!BattleOver(battle) || battle.cyclesLeft == ScoredMark || Faulted(battle))
+        return Outcome::NotScored;
     battle.cyclesLeft = ScoredMark;
     const bool alive1 = battle.queues[0].count > 0;
     const bool alive2 = battle.queues[1].count > 0;

@@ -24,6 +24,17 @@ struct AccessMarks {
 };
 constexpr AccessMarks NoMarks = {-1, -1, -1, -1, -1, 0};
 
+// A task that reached a cell whose opcode number is above 10, which is no instruction: the battle
+// ends with that cycle, unscored, and the front end reports it (only an assembled file that the
+// assembler did not write holds such a cell).
+struct BattleFault {
+    int8_t warrior = -1;  // 0 or 1; -1: no fault
+    uint8_t code = 0;     // the cell's instruction byte
+    int16_t address = 0;  // the cell
+};
+// What every front end says of a fault, each in its own way around it.
+inline constexpr const char* UnknownCommandText = "Unknown command this is probably a bug";
+
 // Warrior indexes are 0 (warrior 1) and 1 (warrior 2) everywhere in the engine. Aligned to a
 // cache line, so that battles on different threads never share one.
 struct alignas(64) Battle {
@@ -42,6 +53,7 @@ struct alignas(64) Battle {
     int16_t position[2] = {0, 0};  // where PrepareBattle put each warrior
     int32_t cyclesLeft = 0;        // ScoredMark once scored
     AccessMarks marks = NoMarks;   // of the last step, kept only by the tracing engine
+    BattleFault fault;             // the first step that met an unknown opcode; ClearBattle clears
     int64_t cyclesExecuted = 0;    // by this battle value so far, for throughput figures
 };
 
@@ -55,7 +67,12 @@ void ConfigureBattle(Battle& battle, const BattleParameters& parameters, int16_t
 // The prepared battle's cycle budget starts to run. A negative budget is over at once like 0.
 void StartBattle(Battle& battle);
 
-// A warrior has no task left, or the cycle budget is spent.
+// A task met an unknown opcode: the battle is over, and never scored.
+inline bool Faulted(const Battle& battle) {
+    return battle.fault.warrior >= 0;
+}
+
+// A warrior has no task left, the cycle budget is spent, or a task met an unknown opcode.
 bool BattleOver(const Battle& battle);
 
 // How a battle ended, as ScoreBattle reports it.
@@ -67,7 +84,8 @@ enum class Outcome : uint8_t {
     NoSurvivor,  // both lost their last task in the same cycle: counted nowhere
 };
 
-// Scores the battle once it is over, exactly once: later calls give NotScored.
+// Scores the battle once it is over, exactly once: later calls give NotScored, as does a battle
+// that ended on a fault (its result is the fault).
 Outcome ScoreBattle(Battle& battle);
 
 // The counts of the battles fought since the tally was last cleared.

@@ -27,16 +27,6 @@ struct MarksTrace {
     void Step(const Battle&, int, int16_t) {}
 };
 
-// How the program reports a task of warrior w (0 or 1) that reached an opcode number above 10; it
-// must end the program. The default says "Unknown command this is probably a bug" on standard
-// output and ends with status 0; nullptr puts the default back.
-using UnknownCommandReport = void (*)(int w);
-void SetUnknownCommandReport(UnknownCommandReport report);
-
-// A task of warrior w reached an opcode number above 10: the report runs, once, whichever thread
-// gets there first; the others wait for the end of the program.
-[[noreturn]] void UnknownCommand(int w);
-
 namespace detail {
 
 // Addresses and fields are unsigned machine words in here: they index the core with neither sign
@@ -193,8 +183,17 @@ void Execute(Battle& battle, TaskQueue& queue, Word t, Word pc) {
                       battle.taskLimit);
 }
 
-[[noreturn]] inline void ExecuteUnknown(Battle& battle, TaskQueue& queue, Word, Word) {
-    UnknownCommand(&queue == &battle.queues[0] ? 0 : 1);
+// A step of warrior w met the opcode number above 10 of the cell at pc: the battle's first such
+// step is kept.
+inline void RecordFault(Battle& battle, int w, Word pc) {
+    if (!Faulted(battle))
+        battle.fault = {static_cast<int8_t>(w), battle.core[pc].code, static_cast<int16_t>(pc)};
+}
+
+// The step of an opcode number above 10 records the fault and does nothing else: the task stays
+// at pc.
+inline void ExecuteUnknown(Battle& battle, TaskQueue& queue, Word, Word pc) {
+    RecordFault(battle, &queue == &battle.queues[0] ? 0 : 1, pc);
 }
 
 using Handler = void (*)(Battle&, TaskQueue&, Word, Word);
@@ -225,7 +224,7 @@ inline void ExecuteStep(Battle& battle, int w, Tracer& tracer) {
 }
 
 // One cycle. Both warriors must have a task; warrior 2 steps even when warrior 1's step has just
-// ended its last task.
+// ended its last task or met a fault: either ends the battle with the cycle.
 template <class Tracer>
 inline void ExecuteCycle(Battle& battle, Tracer& tracer) {
     ExecuteStep(battle, 0, tracer);
@@ -280,7 +279,8 @@ inline void RunCycle(Battle& battle) {
     X(248) X(249) X(250) X(251) X(252) X(253) X(254) X(255)
 
 // The untraced automatic run: up to `cycles` cycles, each as ExecuteCycle<NoTrace>, while both
-// warriors have a task and `stop()` says no (asked before every cycle). Returns the cycles it ran.
+// warriors have a task, no step has met a fault and `stop()` says no (asked before every cycle).
+// Returns the cycles it ran.
 // Nothing `stop` may run looks at the battle, so the queues' `current` fields are written back only
 // at the end; and the task counts are looked at only after a step that ended the last task, the
 // one way a count reaches 0.
@@ -295,6 +295,9 @@ inline void RunCycle(Battle& battle) {
 // does changes it, unless the successor is this very task, a lone one, whose new address the step
 // has in hand). When a step ends the warrior's last task (only DAT lowers a task count), `end`
 // becomes `cycle` + 1, so the run stops after the cycle under way and tests nothing else for it.
+// The bytes of no instruction have handlers too, which record the fault and set `end` to 0, which
+// stops the run after the cycle under way just as well (and keeps the registers of the other
+// handlers as they are), so that a valid step pays nothing for the check.
 template <class Stop>
 inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
     using detail::Word;
@@ -304,7 +307,7 @@ inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
     AccessMarks& unusedMarks = battle.marks;
     TaskQueue& queue1 = battle.queues[0];
     TaskQueue& queue2 = battle.queues[1];
-    if (queue1.count <= 0 || queue2.count <= 0) return 0;
+    if (queue1.count <= 0 || queue2.count <= 0 || Faulted(battle)) return 0;
     Word current1 = static_cast<uint16_t>(queue1.current);
     Word current2 = static_cast<uint16_t>(queue2.current);
     Word pc1 = static_cast<uint16_t>(queue1.entries[current1].address);
@@ -328,7 +331,9 @@ inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
     goto* steps##w[static_cast<uint8_t>(ir##w)];
 #define KORVEX_STEP(w, c)                                                                     \
     if constexpr (redcode::CodeOpcode(c) >= redcode::OpcodeCount) {                          \
-        UnknownCommand((w) - 1);                                                              \
+        detail::RecordFault(battle, (w) - 1, pc##w);                                          \
+        address = pc##w;                                                                      \
+        end = 0;                                                                              \
     } else {                                                                                  \
         address = detail::Step<(c), false>(core, unusedMarks, queue##w, t##w, pc##w, ir##w,  \
                                            successor##w, size, limit);                       \
@@ -368,19 +373,20 @@ done:
 // The counters of the display-off run change only where cyclesLeft reaches a multiple of this.
 constexpr int32_t CountersEvery = 1000;
 
-// The display-off automatic run of the started battle until it is over or `stop()` says yes: the
-// cycles run in stretches that end where cyclesLeft reaches the next multiple of CountersEvery,
-// after each of which `everyThousand()` runs, so the hook costs nothing per cycle.
 // Up to `cycles` cycles of the started battle, counted off its budget; false when the battle
-// ended or `stop()` said yes before they were all run.
+// ended, a step met a fault or `stop()` said yes before they were all run.
 template <class Stop>
 inline bool RunStretch(Battle& battle, int32_t cycles, Stop&& stop) {
     const int32_t ran = RunCycles(battle, cycles, stop);
     battle.cyclesExecuted += ran;
     battle.cyclesLeft -= ran;
-    return ran == cycles;
+    return ran == cycles && !Faulted(battle);
 }
 
+// The display-off automatic run of the started battle until it is over or `stop()` says yes: the
+// cycles run in stretches that end where cyclesLeft reaches the next multiple of CountersEvery,
+// after each of which `everyThousand()` runs, so the hook costs nothing per cycle. A stretch that
+// met a fault has no hook after it.
 template <class Stop, class Hook>
 inline void RunDisplayOff(Battle& battle, Stop&& stop, Hook&& everyThousand) {
     while (battle.cyclesLeft > 0) {

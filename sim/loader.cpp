@@ -70,6 +70,7 @@ void ClearBattle(Battle& battle) {
     ClearCore(battle.core);
     ResetQueue(battle.queues[0]);
     ResetQueue(battle.queues[1]);
+    battle.fault = BattleFault{};
 }
 
 void PlaceWarrior(Battle& battle, int w) {

@@ -26,7 +26,7 @@ bool ReadWarriorImage(std::FILE* file, const std::string& fileName, WarriorImage
 bool ReadWarriorText(const std::string& text, const std::string& fileName, WarriorImage& image,
                      std::string& error);
 
-// The core cleared and both queues reset to one task each.
+// The core cleared, both queues reset to one task each, and no fault.
 void ClearBattle(Battle& battle);
 
 // Chooses warrior w's position and records it in battle.position[w]. A load address at or beyond

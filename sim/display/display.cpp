@@ -1,11 +1,14 @@
 // The fixed parts of the battle screen and the drawings the engine asks for while a battle runs.
 #include "sim/display/display.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/runtime_error.h"
 #include "platform/screen.h"
 #include "sim/battle.h"
 #include "sim/core.h"
@@ -197,13 +200,25 @@ void DrawMarkLegend() {
     if (settings.markReads == 1) platform::OutTextXY(590, 480, "rea");
 }
 
+void EndOnFault(const Battle& battle) {
+    if (!Faulted(battle)) return;
+    platform::RunExitCleanups();
+    std::fputs(UnknownCommandText, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(0);
+}
+
 void RunDisplayedCycle(Battle& battle) {
     if (settings.displayOn) {
         DisplayTrace screen;
         RunCycle(battle, screen);
+        EndOnFault(battle);
         DrawCycleStatus(battle);
     } else {
         RunCycle(battle);
+        EndOnFault(battle);
         if (battle.cyclesLeft % CountersEvery == 0) PrintCounters(battle);
     }
 }
@@ -225,6 +240,7 @@ void RunAutomatically(Battle& battle) {
     } else {
         RunDisplayOff(
             battle, [] { return platform::KeyWaiting(); }, [&battle] { PrintCounters(battle); });
+        EndOnFault(battle);
     }
 }
 

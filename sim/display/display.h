@@ -76,8 +76,13 @@ void DrawWindows(const Battle& battle);
 // One listing line, as '12   MOV #0      @-1': the cell at `address` of the battle's core.
 std::string ListingText(const Battle& battle, int16_t address);
 
+// A battle that ended on an unknown opcode ends the interactive program: the exit clean-ups (the
+// terminal given back, the window shut, the assembled files deleted), then "Unknown command this
+// is probably a bug" on standard output and status 0. Nothing happens for any other battle.
+void EndOnFault(const Battle& battle);
+
 // One cycle of the battle on the screen: drawn step by step with the display on, with the counter
-// line every 1000 cycles with it off.
+// line every 1000 cycles with it off. A fault ends the program at once.
 void RunDisplayedCycle(Battle& battle);
 
 // Scores the battle once it is over, exactly once: the beep at the end of a series (or of a

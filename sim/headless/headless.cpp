@@ -1,7 +1,5 @@
 #include "sim/headless/headless.h"
 
-#include <unistd.h>
-
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +8,6 @@
 #include <vector>
 
 #include "korvex_version.h"
-#include "sim/execute.h"
 #include "sim/headless/assemble_command.h"
 #include "sim/headless/command_line.h"
 #include "sim/headless/exit_status.h"
@@ -60,17 +57,6 @@ const char* const usageText =
     "tournament also as a folder: every .red and .rec directly in it, sorted by name.\n"
     "Score of a warrior in a pair: (3 x wins + ties) x 100 / battles.\n";
 
-// The warriors as the command line named them, for the report of an unknown command.
-std::string warriorNames[2];
-
-// Once, on standard error, naming the warrior; the run ends with it.
-void ReportUnknownCommand(int w) {
-    std::fflush(stdout);
-    Complain(warriorNames[w] + ": Unknown command this is probably a bug");
-    std::fflush(stderr);
-    _exit(static_cast<int>(ExitStatus::Failed));
-}
-
 // The command read, run. The seed is drawn here when none was given, so that the run can tell it.
 ExitStatus RunCommand(Command& command) {
     switch (command.mode) {
@@ -91,10 +77,6 @@ ExitStatus RunCommand(Command& command) {
     if (!command.seeded) command.settings.seed = DrawSeed();
     if (command.mode != Command::Mode::Pair) return RunMatchCommand(command);
 
-    warriorNames[0] = command.files[0];
-    warriorNames[1] = command.files[1];
-    SetUnknownCommandReport(ReportUnknownCommand);
-
     WarriorImage images[2];
     const ExitStatus prepared =
         PrepareHeadlessWarriors({command.files[0], command.files[1]}, images, command.defines);
@@ -102,9 +84,15 @@ ExitStatus RunCommand(Command& command) {
 
     std::vector<PairTally> tallies;
     Progress progress;
+    MatchFault fault;
     if (!RunShowingProgress(command.settings, {&images[0], &images[1]}, {{0, 1}}, tallies,
-                            progress))
+                            progress, fault))
         return ExitStatus::Failed;
+    if (fault.fault.warrior >= 0) {
+        // Named as the command line named it.
+        ComplainOfFault(command.files[static_cast<size_t>(fault.fault.warrior)]);
+        return ExitStatus::Failed;
+    }
     std::printf("Results: %" PRId64 " %" PRId64 " %" PRId64 "\n", tallies[0].wins1,
                 tallies[0].wins2, tallies[0].ties);
     return ExitStatus::Ok;

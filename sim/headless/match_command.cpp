@@ -1,7 +1,6 @@
 #include "sim/headless/match_command.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,9 +12,7 @@
 #include "asm/assembler.h"
 #include "platform/read_file.h"
 #include "platform/replace_file.h"
-#include "platform/runtime_error.h"
 #include "sim/assemble_image.h"
-#include "sim/execute.h"
 #include "sim/headless/command_files.h"
 #include "sim/headless/match_tables.h"
 #include "sim/headless/messages.h"
@@ -121,26 +118,6 @@ bool ReadWarrior(const std::string& path, WarriorImage& image,
     }
     image = std::move(build.image);
     return true;
-}
-
-// The paths and pairs of the running match, for the report of an unknown command.
-struct Running {
-    const std::vector<std::string>* paths = nullptr;
-    const std::vector<MatchPair>* pairs = nullptr;
-} running;
-
-void ReportUnknownCommand(int w) {
-    std::fflush(stdout);
-    const int64_t p = RunningPairIndex();
-    std::string name = "a warrior";
-    if (p >= 0 && running.pairs != nullptr) {
-        const MatchPair& pair = (*running.pairs)[static_cast<size_t>(p)];
-        name = (*running.paths)[w == 0 ? pair.a : pair.b];
-    }
-    Complain(name + ": Unknown command this is probably a bug");
-    std::fflush(stderr);
-    platform::RunExitCleanups();  // the -o file's temporary file
-    _exit(static_cast<int>(Failed));
 }
 
 // Where the output goes: standard output, or a replacement of the -o file opened before the run
@@ -304,11 +281,17 @@ ExitStatus RunMatchCommand(const Command& command) {
     for (const WarriorImage& image : images)
         warriors.push_back(&image);
 
-    running = {&paths, &pairs};
-    SetUnknownCommandReport(ReportUnknownCommand);
     std::vector<PairTally> tallies;
     Progress progress(command.settings.rounds);
-    if (!RunShowingProgress(command.settings, warriors, pairs, tallies, progress)) return Failed;
+    MatchFault fault;
+    if (!RunShowingProgress(command.settings, warriors, pairs, tallies, progress, fault))
+        return Failed;
+    if (fault.fault.warrior >= 0) {
+        // The run's first fault in the pairs' order; the -o file's temporary file goes with Output.
+        const MatchPair& pair = pairs[fault.pair];
+        ComplainOfFault(paths[fault.fault.warrior == 0 ? pair.a : pair.b]);
+        return Failed;
+    }
 
     const MatchSettings& s = command.settings;
     const RunSettings run{s.coreSize, s.cycleBudget, s.maxTasks, s.rounds, s.seed, s.fixedPosition};

@@ -56,7 +56,7 @@ void Progress::Finish() {
 bool RunShowingProgress(const MatchSettings& settings,
                         const std::vector<const WarriorImage*>& warriors,
                         const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
-                        Progress& progress) {
+                        Progress& progress, MatchFault& fault) {
     std::string note;
     bool noted = false;
     const auto tick = [&](int64_t done, int64_t total) {
@@ -65,10 +65,15 @@ bool RunShowingProgress(const MatchSettings& settings,
         progress.Update(done, total);
         return true;
     };
-    const MatchEnd end = RunMatches(settings, warriors, pairs, tallies, tick, &note);
-    progress.Finish();
+    fault = MatchFault{};
+    const MatchEnd end = RunMatches(settings, warriors, pairs, tallies, tick, &note, &fault);
+    if (end != MatchEnd::Fault) progress.Finish();
     if (!noted && !note.empty()) Complain(note);
     return end != MatchEnd::NoThread;
+}
+
+void ComplainOfFault(const std::string& warrior) {
+    Complain(warrior + ": " + UnknownCommandText);
 }
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 // about, when standard error is a terminal. Nothing is drawn in the first 0.7 seconds.
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sim/match/match.h"
@@ -28,10 +29,14 @@ struct Progress {
 
 // The match runner's run with `progress` drawn from its tick. The runner's note that only some
 // threads started is said once, before the bar; false, after the runner's reason, when no battle
-// could run.
+// could run. When a battle met an unknown opcode, `fault` names it (warrior -1: none) and the bar
+// stays as it stands, for the report that follows.
 bool RunShowingProgress(const MatchSettings& settings,
                         const std::vector<const WarriorImage*>& warriors,
                         const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
-                        Progress& progress);
+                        Progress& progress, MatchFault& fault);
+
+// "korvex: NAME: Unknown command this is probably a bug", for the warrior that met the fault.
+void ComplainOfFault(const std::string& warrior);
 
 }  // namespace sim

@@ -22,9 +22,6 @@ namespace sim {
 
 namespace {
 
-// The pair of the battle this thread runs, for RunningPairIndex.
-thread_local int64_t runningPair = -1;
-
 // What the threads of a run share: the read-only warriors, pairs and settings, the counter they
 // take battle numbers from (number k is battle k % rounds of pair k / rounds, so the pairs are
 // fought in order), and the tallies they add to.
@@ -56,6 +53,9 @@ struct Run {
     std::mutex mutex;
     std::condition_variable finished;
     int running = 0;  // threads that have not ended yet, under `mutex`
+    // The lowest-numbered battle that met a fault (-1: none yet) and its fault, under `mutex`.
+    int64_t faultNumber = -1;
+    MatchFault fault;
 };
 
 // One thread's counts for the pair it is on, added to the shared ones when it moves on.
@@ -96,6 +96,17 @@ std::unique_ptr<Battle> NewBattle() {
     }
 }
 
+// Battle `number` met a fault: no new battle starts. The battles numbered below it were all taken
+// before it and run to their end, so the lowest-numbered fault kept is the run's first.
+void RecordFault(Run& run, int64_t number, const BattleFault& fault) {
+    const std::lock_guard<std::mutex> lock(run.mutex);
+    run.stop.store(true, std::memory_order_relaxed);
+    if (run.faultNumber >= 0 && run.faultNumber < number) return;
+    run.faultNumber = number;
+    run.fault = {static_cast<size_t>(number / run.settings.rounds), number % run.settings.rounds,
+                 fault};
+}
+
 // Takes battles one at a time from the shared counter into `battle` until none are left or the
 // run is stopped, so that a thread slowed by the rest of the machine takes fewer and none waits at
 // the end for a slow one's fixed share. One Battle serves every pair: the settings are the same
@@ -117,15 +128,14 @@ void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
         if (pair != local.pair) {
             local.Flush(run);
             local.pair = pair;
-            runningPair = pair;
         }
         CountOutcome(local, RunOneBattle(battle, run, run.pairs[static_cast<size_t>(pair)],
                                          number % rounds));
+        if (Faulted(battle)) RecordFault(run, number, battle.fault);
         run.done.fetch_add(1, std::memory_order_relaxed);
         afterEach();
     }
     local.Flush(run);
-    runningPair = -1;
 }
 
 void* BattleThread(void* argument) {
@@ -186,10 +196,14 @@ std::string Unusable(const MatchSettings& settings,
     return "";
 }
 
-// The tallies of a run whose battles have all ended.
-MatchEnd Finish(const Run& run, bool stopped, std::vector<PairTally>& tallies) {
+// The tallies of a run whose battles have all ended, and its fault if it met one.
+MatchEnd Finish(const Run& run, bool stopped, std::vector<PairTally>& tallies, MatchFault* fault) {
     for (size_t p = 0; p < run.pairs.size(); ++p)
         tallies[p] = PairTally{run.wins1[p].load(), run.wins2[p].load(), run.ties[p].load()};
+    if (run.faultNumber >= 0) {
+        if (fault != nullptr) *fault = run.fault;
+        return MatchEnd::Fault;
+    }
     return stopped && run.done.load() < run.total ? MatchEnd::Stopped : MatchEnd::Done;
 }
 
@@ -211,10 +225,6 @@ uint64_t DrawSeed() {
            (static_cast<uint64_t>(getpid()) << 32);
 }
 
-int64_t RunningPairIndex() {
-    return runningPair;
-}
-
 double PairScore(int64_t wins, int64_t ties, int64_t battles) {
     if (battles == 0) return 0.0;
     return (3.0 * static_cast<double>(wins) + static_cast<double>(ties)) * 100.0 /
@@ -223,7 +233,7 @@ double PairScore(int64_t wins, int64_t ties, int64_t battles) {
 
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
-                    const MatchTick& tick, std::string* error) {
+                    const MatchTick& tick, std::string* error, MatchFault* fault) {
     if (error != nullptr) error->clear();
     tallies.assign(pairs.size(), PairTally{});
     const std::string unusable = Unusable(settings, warriors, pairs);
@@ -237,7 +247,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     if (threadCount <= 0) return MatchEnd::Done;
 
     Run run(settings, warriors, pairs, total);
-    if (threadCount == 1) return Finish(run, RunOnCallingThread(run, tick), tallies);
+    if (threadCount == 1) return Finish(run, RunOnCallingThread(run, tick), tallies, fault);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, ThreadStackBytes);
@@ -284,7 +294,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     }
     for (pthread_t thread : threads)
         pthread_join(thread, nullptr);
-    return Finish(run, stopped, tallies);
+    return Finish(run, stopped, tallies, fault);
 }
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/battle.h"
 #include "sim/loader.h"
 #include "sim/parameters.h"
 
@@ -32,7 +33,14 @@ struct PairTally {
     int64_t wins2 = 0;
     int64_t ties = 0;
 };
-enum class MatchEnd { Done, Stopped, NoThread };
+enum class MatchEnd { Done, Stopped, NoThread, Fault };
+// The battle of a run that met an unknown opcode: of all that did, the first in the run's order
+// (pair after pair, battle after battle), so the same one at any number of threads.
+struct MatchFault {
+    size_t pair = 0;     // index into the pairs
+    int64_t battle = 0;  // the pair's battle n, from 0
+    BattleFault fault;   // warrior 0 is the pair's a
+};
 
 // The range of a setting as the command line and the Python module take it, with the option
 // that sets it and the words that name the range in a message.
@@ -76,17 +84,16 @@ using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 // run (a pair's index outside `warriors`, a null image, a core size outside 1 .. 10000, rounds
 // below 0, more battles than an int64_t counts); error says why. When only some of the threads
 // start, the run goes on with them and error holds a note saying how many, set before the first
-// tick.
+// tick. Fault: a battle met an unknown opcode, which stops the run as the tick does (the tallies
+// then count for nothing); `fault` says which battle. Every battle before it in the run's order
+// has been fought to its end by then, so the one named is the run's first whatever the threads.
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
-                    const MatchTick& tick = {}, std::string* error = nullptr);
+                    const MatchTick& tick = {}, std::string* error = nullptr,
+                    MatchFault* fault = nullptr);
 
 // (3 × wins + ties) × 100 / battles; 0 when battles is 0.
 double PairScore(int64_t wins, int64_t ties, int64_t battles);
-
-// The index (into the pairs of RunMatches) of the pair whose battle the calling thread is running,
-// for a report from inside the engine such as an unknown command; -1 outside a battle thread.
-int64_t RunningPairIndex();
 
 // The threads a run with `threads` 0 starts: the processors this process may use.
 int ProcessorCount();

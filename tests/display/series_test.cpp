@@ -1,14 +1,19 @@
 #include "sim/battle.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/keyboard.h"
+#include "platform/runtime_error.h"
 #include "platform/speaker.h"
 #include "platform/virtual/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "sim/display/display.h"
 #include "tests/display/display_test_support.h"
 #include "tests/sim/engine_fixture.h"
+#include "tui/keys.h"
 
 namespace {
 
@@ -195,6 +200,46 @@ TEST_F(BattleTest, OutsideASeriesTheSteppingModeRunsTheBattle) {
     platform::StopVirtualText();
     ExpectTally(0, 0, 1);
     EXPECT_EQ(displaytest::series.battlesLeft, 0);
+}
+
+// A cell of no instruction ends the interactive program however the battle runs: the exit
+// clean-ups first, then the line on standard output (sent to standard error here, where the test
+// reads it), and status 0.
+struct FaultCase {
+    const char* how;
+    bool displayOn;
+    int16_t battles;  // 0: the stepping mode
+    uint8_t key;      // typed in the stepping mode
+    int jumps;        // JMP 1s before warrior 2 meets the cell
+};
+
+struct UnknownOpcode : displaytest::BattleScreen {
+    // Imp against JMP 1s that lead into a cell of no instruction; the program ends in here.
+    void Run(const FaultCase& c) {
+        sim::settings.displayOn = c.displayOn;
+        if (!c.displayOn) platform::UseVirtualText();
+        displaytest::Place(1, 0, {displaytest::Imp()});
+        for (int i = 0; i < c.jumps; ++i)
+            simtest::core[4000 + i] = displaytest::Cell(JMP, Direct, 1, Direct, 0);
+        simtest::core[4000 + c.jumps] = {11 * 16, 0, 0};
+        simtest::taskQueues[1].entries[1].address = 4000;
+        if (c.key != 0) displaytest::Key(c.key);
+        displaytest::series.battlesLeft = c.battles;
+        platform::AddExitCleanup([] { std::fputs("clean-ups\n", stderr); });
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        Battle();
+    }
+};
+
+TEST_F(UnknownOpcode, EndsTheProgramHoweverTheBattleRuns) {
+    for (const FaultCase& c :
+         {FaultCase{"display off", false, 1, 0, 1500}, FaultCase{"display on", true, 1, 0, 10},
+          FaultCase{"stepping, run", true, 0, tui::KeyEnter, 10},
+          FaultCase{"stepping, one step", true, 0, ' ', 0}}) {
+        SCOPED_TRACE(c.how);
+        EXPECT_EXIT(Run(c), testing::ExitedWithCode(0),
+                    "clean-ups\nUnknown command this is probably a bug\n");
+    }
 }
 
 }  // namespace

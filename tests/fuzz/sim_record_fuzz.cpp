@@ -1,6 +1,6 @@
 // Arbitrary bytes as an assembled warrior file, loaded into a core whose size and position come
-// from the first bytes; then, when every cell holds an instruction, a few hundred cycles of the
-// battle. Every field and task address must stay inside the core.
+// from the first bytes; then a few hundred cycles of the battle. Every field and task address must
+// stay inside the core, and a fault must name a cell of no instruction.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -58,10 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim::PlaceWarrior(battle, 0);
     sim::LoadImage(battle, 0, image);
     CheckInvariant(coreSize);
-    for (int i = 0; i < coreSize; ++i) {
-        if (battle.core[i].code >> 4 > 10) return 0;  // would end the program, as it must
-    }
     sim::RunCycles(battle, 300, [] { return false; });
     CheckInvariant(coreSize);
+    // A cell of no instruction ends the battle as a fault that names it.
+    if (sim::Faulted(battle)) {
+        Check(battle.fault.warrior == 0 || battle.fault.warrior == 1);
+        Check(battle.fault.address >= 0 && battle.fault.address < coreSize);
+        Check(battle.fault.code >> 4 > 10);
+    }
     return 0;
 }

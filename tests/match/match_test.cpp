@@ -1,5 +1,6 @@
 // The match runner: a pair's tally for a seed does not depend on the threads or on the pairs
-// beside it, a stopped run stops, and arguments that cannot run say why.
+// beside it, a stopped run stops, a fault names the run's first, and arguments that cannot run
+// say why.
 #include "sim/match/match.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "asm/redcode.h"
 #include "sim/assemble_image.h"
 
 namespace {
@@ -77,6 +79,61 @@ TEST_F(MatchTest, TickSeesProgressAndCanStopTheRun) {
     EXPECT_EQ(end, MatchEnd::Stopped);
     EXPECT_EQ(lastTotal, 10000);
     EXPECT_LT(tallies[0].ties + tallies[1].ties, 10000);
+}
+
+// A warrior that watches the cell 5 before it and runs into a cell of no instruction once
+// anything with a B-field lands there, as an imp coming up does: whether it faults, and when,
+// depends on the placement.
+WarriorImage Tripwire() {
+    using redcode::PackCode;
+    WarriorImage image;
+    image.lines = {{PackCode(redcode::JMN, redcode::Direct, redcode::Direct), 2, -5},
+                   {PackCode(redcode::JMP, redcode::Direct, redcode::Direct), -1, 0},
+                   {11 * 16, 0, 0},
+                   {redcode::ClosingMark, 1, 0}};
+    return image;
+}
+
+TEST_F(MatchTest, FaultIsTheFirstInTheRunsOrderOnAnyThreads) {
+    images.push_back(Tripwire());
+    warriors = {&images[0], &images[1], &images[2], &images[3], &images[4]};
+    settings.coreSize = 200;
+    settings.cycleBudget = 30;
+    settings.rounds = 50;
+    // The imps' pair never faults; in the next pairs the tripwire is warrior 1, then warrior 2.
+    const std::vector<MatchPair> pairs = {{3, 3}, {4, 3}, {3, 4}};
+    settings.threads = 1;
+    std::vector<PairTally> tallies;
+    sim::MatchFault first;
+    ASSERT_EQ(sim::RunMatches(settings, warriors, pairs, tallies, {}, nullptr, &first),
+              MatchEnd::Fault);
+    EXPECT_EQ(first.pair, 1u);
+    EXPECT_EQ(first.fault.warrior, 0);
+    EXPECT_EQ(first.fault.code, 11 * 16);
+    ASSERT_GT(first.battle, 0) << "a seed whose first battle faults shows no order";
+    // The battles before it in the same pair do not fault.
+    std::vector<MatchPair> before = {pairs[1]};
+    MatchSettings shorter = settings;
+    shorter.rounds = first.battle;
+    ASSERT_EQ(sim::RunMatches(shorter, warriors, before, tallies), MatchEnd::Done);
+
+    for (int threads : {2, 5, 16}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        settings.threads = threads;
+        sim::MatchFault fault;
+        ASSERT_EQ(sim::RunMatches(settings, warriors, pairs, tallies, {}, nullptr, &fault),
+                  MatchEnd::Fault);
+        EXPECT_EQ(fault.pair, first.pair);
+        EXPECT_EQ(fault.battle, first.battle);
+        EXPECT_EQ(fault.fault.warrior, first.fault.warrior);
+        EXPECT_EQ(fault.fault.address, first.fault.address);
+    }
+    // From warrior 2's side.
+    settings.threads = 4;
+    sim::MatchFault second;
+    ASSERT_EQ(sim::RunMatches(settings, warriors, {pairs[2]}, tallies, {}, nullptr, &second),
+              MatchEnd::Fault);
+    EXPECT_EQ(second.fault.warrior, 1);
 }
 
 TEST_F(MatchTest, UnusableArgumentsSayWhy) {

@@ -1,5 +1,6 @@
 """Bad input: each bad option gives the command line's limit and words, a source that does not
-assemble gives its line, column, reason and listing, a missing file the system's reason."""
+assemble gives its line, column, reason and listing, a missing file the system's reason, a battle
+that meets an unknown opcode the command line's words."""
 import pytest
 
 import korvex
@@ -53,3 +54,24 @@ def test_unreadable_source_is_an_os_error(tmp_path, path, error):
     with pytest.raises(error) as raised:
         korvex.assemble(target)
     assert raised.value.filename == str(target)
+
+
+def test_unknown_opcode_raises_battle_error_and_the_interpreter_lives_on(tmp_path):
+    # An assembled file with an opcode above 10, which the assembler never writes.
+    path = tmp_path / "eleven.rec"
+    path.write_text("176 0 0\n255 1 1\n")
+    eleven = korvex.assemble(path)
+    imp = korvex.assemble(EXAMPLES / "imp.red")
+    status, out, err = run_korvex("-r", 5, EXAMPLES / "imp.red", path)
+    assert (status, out) == (1, "")
+    words = err.removeprefix(f"korvex: {path}")
+    for run in (lambda: korvex.battle(imp, eleven, rounds=5, threads=2),
+                lambda: korvex.bench(imp, [imp, eleven], rounds=5),
+                lambda: korvex.tournament([eleven, imp], rounds=5, threads=1)):
+        with pytest.raises(korvex.BattleError) as raised:
+            run()
+        assert str(raised.value) + "\n" == eleven.name + words
+        assert raised.value.warrior == eleven.name
+        assert raised.value.battle == 0
+    result = korvex.battle(imp, imp, rounds=3, seed=1)
+    assert (result.wins_a, result.wins_b, result.ties) == (0, 0, 3)

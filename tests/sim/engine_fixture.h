@@ -21,12 +21,13 @@ inline sim::CoreCell (&core)[sim::CoreCapacity] = battle.core;
 inline sim::TaskQueue (&taskQueues)[2] = battle.queues;
 
 // The default battle in a core of `coreSize`, both queues reset with their one task at the given
-// addresses, the core cleared.
+// addresses, the core cleared, no fault.
 inline void ResetEngine(int coreSize, int16_t address1 = 0, int16_t address2 = 0) {
     sim::ConfigureBattle(battle, {.coreSize = coreSize}, -1, -1);
     sim::ClearCore(core);
     sim::ResetQueue(taskQueues[0]);
     sim::ResetQueue(taskQueues[1]);
+    battle.fault = sim::BattleFault{};
     taskQueues[0].entries[1].address = address1;
     taskQueues[1].entries[1].address = address2;
 }

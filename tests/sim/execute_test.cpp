@@ -1,9 +1,6 @@
 #include "sim/execute.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include <cstring>
 #include <string>
@@ -351,20 +348,69 @@ TEST(ExecuteCycle, WarriorTwoStepsAfterWarriorOneDied) {
     EXPECT_EQ(simtest::Ring(simtest::taskQueues[1]), std::vector<int>{51});
 }
 
-TEST(ExecuteCycleDeathTest, UnknownOpcodeEndsTheProgram) {
-    simtest::ResetEngine(8000, 0, 50);
-    Put(0, 11 * 16, 0, 0);
-    EXPECT_EXIT(simtest::Cycle(800, 8000), testing::ExitedWithCode(0), "");
-    // A front end's own report, told which warrior: here warrior 1, at cell 0.
-    sim::SetUnknownCommandReport([](int w) {
-        std::fprintf(stderr, "warrior %d\n", w + 1);
-        _exit(1);
-    });
-    EXPECT_EXIT(simtest::Cycle(800, 8000), testing::ExitedWithCode(1), "warrior 1\n");
-    Put(0, PackCode(MOV, Direct, Direct), 0, 1);
-    Put(50, 15 * 16, 0, 0);
-    EXPECT_EXIT(simtest::RunCycles(10, 800, 8000), testing::ExitedWithCode(1), "warrior 2\n");
-    sim::SetUnknownCommandReport(nullptr);
+// A cell whose opcode is no instruction ends the battle with that cycle, by either loop: the fault
+// names the warrior, the cell and its byte, the task stays there, and the other warrior's step of
+// the cycle runs as after a step that ended a warrior's last task.
+TEST(ExecuteCycle, UnknownOpcodeEndsTheBattleAtItsStep) {
+    struct Case {
+        int warrior;
+        uint8_t code;
+    };
+    for (const Case c : {Case{0, 11 * 16}, Case{0, 15 * 16 + 15}, Case{1, 12 * 16 + 6}}) {
+        for (const bool threaded : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.code) + (threaded ? " RunCycles" : " ExecuteCycle"));
+            simtest::ResetEngine(8000, 0, 50);
+            Put(0, PackCode(MOV, Direct, Direct), 0, 1);
+            Put(50, PackCode(MOV, Direct, Direct), 0, 1);
+            const int cell = c.warrior == 0 ? 0 : 50;
+            Put(cell, c.code, 3, 4);
+            simtest::battle.cyclesLeft = 100;
+            if (threaded) {
+                EXPECT_EQ(simtest::RunCycles(10, 800, 8000), 1);
+            } else {
+                simtest::Cycle(800, 8000);
+            }
+            const sim::BattleFault& fault = simtest::battle.fault;
+            EXPECT_EQ(fault.warrior, c.warrior);
+            EXPECT_EQ(fault.address, cell);
+            EXPECT_EQ(fault.code, c.code);
+            EXPECT_EQ(simtest::Ring(simtest::taskQueues[c.warrior]), std::vector<int>{cell});
+            const int other = c.warrior == 0 ? 51 : 1;  // the cell the other MOV writes
+            EXPECT_EQ(simtest::core[other].code, PackCode(MOV, Direct, Direct));
+            EXPECT_TRUE(sim::BattleOver(simtest::battle));
+            EXPECT_EQ(sim::ScoreBattle(simtest::battle), sim::Outcome::NotScored);
+            // A faulted battle runs no further.
+            EXPECT_EQ(simtest::RunCycles(10, 800, 8000), 0);
+        }
+    }
+}
+
+// The display-off run counts the cycle that met the fault off the budget, and calls no hook
+// after the stretch that met it, even when the fault came on the stretch's last cycle.
+TEST(RunDisplayOff, StopsAtAFaultWithoutTheHook) {
+    struct Case {
+        int faultCell;  // warrior 1 runs through JMP 1s into it, at the cycle cell + 1
+        int32_t cyclesLeft;
+        int hooks;
+    };
+    for (const Case c : {Case{1500, 1499, 1}, Case{999, 2000, 0}, Case{0, 2999, 0}}) {
+        SCOPED_TRACE(c.faultCell);
+        simtest::ResetEngine(8000, 0, 5000);
+        for (int i = 0; i < c.faultCell; ++i)
+            Put(i, PackCode(JMP, Direct, Direct), 1, 0);
+        Put(c.faultCell, 13 * 16, 0, 0);
+        Put(5000, PackCode(JMP, Direct, Direct), 0, 0);
+        simtest::battle.cycleBudget = 3000;
+        sim::StartBattle(simtest::battle);
+        simtest::battle.cyclesExecuted = 0;
+        int hooks = 0;
+        sim::RunDisplayOff(
+            simtest::battle, [] { return false; }, [&hooks] { ++hooks; });
+        EXPECT_EQ(simtest::battle.fault.address, c.faultCell);
+        EXPECT_EQ(simtest::battle.cyclesLeft, c.cyclesLeft);
+        EXPECT_EQ(simtest::battle.cyclesExecuted, 3000 - c.cyclesLeft);
+        EXPECT_EQ(hooks, c.hooks);
+    }
 }
 
 // The display-off run keeps task state in registers; it must leave exactly the state that cycle
@@ -372,16 +418,19 @@ TEST(ExecuteCycleDeathTest, UnknownOpcodeEndsTheProgram) {
 struct EngineState {
     std::vector<sim::CoreCell> core;
     std::vector<sim::TaskQueue> queues;
+    sim::BattleFault fault;
 };
 
 EngineState Snapshot() {
     return {std::vector<sim::CoreCell>(simtest::core, simtest::core + sim::CoreCapacity),
-            std::vector<sim::TaskQueue>(simtest::taskQueues, simtest::taskQueues + 2)};
+            std::vector<sim::TaskQueue>(simtest::taskQueues, simtest::taskQueues + 2),
+            simtest::battle.fault};
 }
 
 void Restore(const EngineState& state) {
     std::copy(state.core.begin(), state.core.end(), simtest::core);
     std::copy(state.queues.begin(), state.queues.end(), simtest::taskQueues);
+    simtest::battle.fault = state.fault;
 }
 
 void ExpectSameState(const EngineState& x, const EngineState& y) {
@@ -395,6 +444,9 @@ void ExpectSameState(const EngineState& x, const EngineState& y) {
                   0)
             << "warrior " << w;
     }
+    ASSERT_EQ(x.fault.warrior, y.fault.warrior);
+    ASSERT_EQ(x.fault.address, y.fault.address);
+    ASSERT_EQ(x.fault.code, y.fault.code);
 }
 
 // A random core: mostly live code in every mode, few DATs so that battles last, and some SPLs so
@@ -408,10 +460,21 @@ void RandomCore(int coreSize) {
     }
 }
 
-// Cycle after cycle of the plain step, as the display-off run must behave.
+// A few cells of no instruction (opcodes 11 .. 15, any modes), which MOVs copy about.
+void PutUnknownCells(int coreSize, int count) {
+    for (int k = 0; k < count; ++k)
+        Put(platform::Random(coreSize),
+            static_cast<uint8_t>((11 + platform::Random(5)) * 16 + platform::Random(16)),
+            static_cast<int16_t>(platform::Random(coreSize)),
+            static_cast<int16_t>(platform::Random(coreSize)));
+}
+
+// Cycle after cycle of the plain step, as the display-off run must behave; the cycle that met a
+// fault counts, as it does off the budget.
 int StepwiseCycles(int cycles, int taskLimit, int coreSize) {
     int stepped = 0;
-    while (stepped < cycles && simtest::taskQueues[0].count > 0 && simtest::taskQueues[1].count > 0) {
+    while (stepped < cycles && simtest::taskQueues[0].count > 0 &&
+           simtest::taskQueues[1].count > 0 && !sim::Faulted(simtest::battle)) {
         simtest::Cycle(taskLimit, coreSize);
         ++stepped;
     }
@@ -420,6 +483,7 @@ int StepwiseCycles(int cycles, int taskLimit, int coreSize) {
 
 TEST(RunCycles, LeavesTheSameStateAsSingleCycles) {
     platform::SetRandomSeed(12345);
+    int faultsOf[2] = {0, 0};  // rounds that ended on a fault, by warrior
     for (int round = 0; round < 600; ++round) {
         const int coreSize = round % 7 == 0    ? 1 + platform::Random(20)
                              : round % 11 == 0 ? 8000 + platform::Random(2001)
@@ -429,6 +493,8 @@ TEST(RunCycles, LeavesTheSameStateAsSingleCycles) {
         simtest::ResetEngine(coreSize, static_cast<int16_t>(platform::Random(coreSize)),
                              static_cast<int16_t>(platform::Random(coreSize)));
         RandomCore(coreSize);
+        // A third of the rounds meet cells of no instruction, in either warrior's step.
+        if (round % 3 == 2) PutUnknownCells(coreSize, 1 + platform::Random(2));
         // Half the rounds start in the middle of a battle: many tasks, `current` anywhere, freed
         // entries on the stack.
         if (round % 2 == 1) StepwiseCycles(platform::Random(500), taskLimit, coreSize);
@@ -444,7 +510,10 @@ TEST(RunCycles, LeavesTheSameStateAsSingleCycles) {
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_EQ(run, stepped);
         ExpectSameState(Snapshot(), byCycle);
+        if (sim::Faulted(simtest::battle)) ++faultsOf[simtest::battle.fault.warrior];
     }
+    EXPECT_GT(faultsOf[0], 0);
+    EXPECT_GT(faultsOf[1], 0);
 }
 
 TEST(RunCycles, AsksForAKeyBeforeEveryCycle) {
