@@ -82,8 +82,16 @@ struct AssemblyFailure {
     bool defineIsLabel = false;  // a define names an instruction label of the source
 };
 
+// Why the source file could not be had: the system's error number and what failed.
+struct SourceError {
+    int errnoValue = 0;     // 0: the source was read
+    const char* what = "";  // "cannot open" or "cannot read"
+};
+
 struct AssemblyResult {
     bool ok = false;
+    // The source file could not be opened or read: nothing was assembled and nothing listed.
+    SourceError sourceError;
     // The instruction lines in order; after a failure, those assembled before it.
     std::vector<Instruction> instructions;
     int16_t start = 1;      // 1-based instruction where the warrior starts
@@ -93,9 +101,12 @@ struct AssemblyResult {
     AssemblyFailure failure;           // the first failure, when ok is false
 };
 
-// Assembles the source. A source file that cannot be opened or read ends the program with a
-// run-time error (platform/runtime_error.h), as the file would be read at the first pass.
+// Assembles the source. A source file is read whole before anything is listed; one that cannot be
+// opened or read gives a result with ok false and sourceError set.
 AssemblyResult Assemble(const AssemblyInput& input);
+// Ends the program with the run-time error for a source that could not be had, as the command line
+// and the menu report it: "Runtime error 2: cannot open NAME: No such file or directory".
+[[noreturn]] void EndForSourceError(const std::string& sourceName, const SourceError& error);
 
 // The assembled file's bytes: one CR LF line per instruction ("code a b   --> n : source line"),
 // then the closing line "255 start start". A failed assembly gives the lines assembled before the
@@ -120,12 +131,14 @@ AssembledFile CreateAssembledFile(const std::string& sourceName);
 // Writes the result's bytes and puts the file in place; a failed write ends the program with a
 // run-time error.
 void WriteAssembledFile(AssembledFile& file, const AssemblyResult& result);
-// CreateAssembledFile, Assemble and WriteAssembledFile: a failed assembly writes its partial file.
+// CreateAssembledFile, Assemble and WriteAssembledFile: a failed assembly writes its partial file;
+// a source that could not be had writes none.
 AssemblyResult AssembleToFile(const AssemblyInput& input);
 
 // Assembles without the listing (input.listing aside) and, when that fails, once more with the
 // listing to input.sink, so that a failed warrior shows its report; the result is the last
-// assembly's. toFile: the first assembly writes the assembled file (AssembleToFile).
+// assembly's; a source that could not be had is not listed, the first result says why. toFile:
+// the first assembly writes the assembled file (AssembleToFile).
 // beforeListing, when given, runs between the two (the screen makes room for the listing).
 AssemblyResult AssembleOrList(AssemblyInput input, bool toFile = false,
                               void (*beforeListing)() = nullptr);

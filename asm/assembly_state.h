@@ -92,10 +92,13 @@ void RunAssembly(AssemblyState& state);
 
 // --- Source line scanner ---
 
+// Reads the source file whole, once (a source text needs nothing); false when it cannot be opened
+// or read, with the reason in state.result.sourceError.
+bool LoadSource(AssemblyState& state);
 // The next line of the source, at most 255 characters, CR LF or LF removed; a line shorter than 4
 // characters gets 6 blanks appended. The empty text means the end, after which the next call reads
-// the source again from the start. The file is read whole at the first call; a file that cannot be
-// opened or read ends the program with a run-time error.
+// the source again from the start. The file is read whole at the first call (LoadSource); one that
+// cannot be had has no lines.
 std::string ReadSourceLine(AssemblyState& state);
 // The next call of ReadSourceLine starts at the first line (a pass stopped half-way).
 void RewindSource(AssemblyState& state);

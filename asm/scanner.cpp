@@ -21,11 +21,6 @@ constexpr char OperandStartSet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789(#<@+-";
 constexpr char EndMark[] = "   ;";
 
-[[noreturn]] void SourceFailure(const AssemblyState& state, int errnoValue, const char* what) {
-    platform::RuntimeError(FileErrorCode(errnoValue, platform::DiskReadError), what,
-                           state.sourceName, std::strerror(errnoValue));
-}
-
 char CharAt(const std::string& line, int16_t position) {
     return position >= 1 && position <= static_cast<int>(line.size()) ? line[position - 1] : ';';
 }
@@ -40,30 +35,42 @@ char TakeMode(const std::string& line, int16_t& position) {
     return '$';
 }
 
-// The source file's bytes, read whole the first time a line is wanted.
-void ReadSourceFile(AssemblyState& state) {
+const std::string& SourceBytes(AssemblyState& state) {
+    if (state.sourceText != nullptr) return *state.sourceText;
+    LoadSource(state);
+    return state.fileText;  // empty when the file could not be had: no lines
+}
+
+}  // namespace
+
+bool LoadSource(AssemblyState& state) {
+    if (state.sourceText != nullptr || state.fileRead) return true;
+    if (state.result.sourceError.errnoValue != 0) return false;
     std::FILE* file = std::fopen(state.sourceName.c_str(), "rb");
-    if (file == nullptr) SourceFailure(state, errno, "cannot open");
+    if (file == nullptr) {
+        state.result.sourceError = {errno, "cannot open"};
+        return false;
+    }
     char buffer[65536];
     size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         state.fileText.append(buffer, got);
-    if (std::ferror(file)) {
-        const int error = errno;
-        std::fclose(file);
-        SourceFailure(state, error, "cannot read");
-    }
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno != 0 ? errno : EIO;
     std::fclose(file);
+    if (failed) {
+        state.fileText.clear();
+        state.result.sourceError = {error, "cannot read"};
+        return false;
+    }
     state.fileRead = true;
+    return true;
 }
 
-const std::string& SourceBytes(AssemblyState& state) {
-    if (state.sourceText != nullptr) return *state.sourceText;
-    if (!state.fileRead) ReadSourceFile(state);
-    return state.fileText;
+void EndForSourceError(const std::string& sourceName, const SourceError& error) {
+    platform::RuntimeError(FileErrorCode(error.errnoValue, platform::DiskReadError), error.what,
+                           sourceName, std::strerror(error.errnoValue));
 }
-
-}  // namespace
 
 std::string ReadSourceLine(AssemblyState& state) {
     const std::string& text = SourceBytes(state);

@@ -243,6 +243,7 @@ void RunAssembly(AssemblyState& state) {
 AssemblyResult Assemble(const AssemblyInput& input) {
     AssemblyState state;
     BeginAssembly(state, input);
+    if (!LoadSource(state)) return std::move(state.result);
     RunAssembly(state);
     for (int i = 0; i < state.labels.count; ++i) {
         const LabelEntry& entry = state.labels.entries[i];
@@ -254,14 +255,17 @@ AssemblyResult Assemble(const AssemblyInput& input) {
 AssemblyResult AssembleToFile(const AssemblyInput& input) {
     AssembledFile file = CreateAssembledFile(input.sourceName);
     AssemblyResult result = Assemble(input);
-    WriteAssembledFile(file, result);
+    if (result.sourceError.errnoValue != 0)
+        platform::AbandonReplacement(file.replacement);
+    else
+        WriteAssembledFile(file, result);
     return result;
 }
 
 AssemblyResult AssembleOrList(AssemblyInput input, bool toFile, void (*beforeListing)()) {
     input.listing = false;
     AssemblyResult result = toFile ? AssembleToFile(input) : Assemble(input);
-    if (result.ok) return result;
+    if (result.ok || result.sourceError.errnoValue != 0) return result;
     if (beforeListing != nullptr) beforeListing();
     input.listing = true;
     return Assemble(input);

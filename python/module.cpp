@@ -100,8 +100,8 @@ std::string NameOfPath(const std::string& path) {
     return name;
 }
 
-// The whole file, read here so that the assembler, which ends the program when it cannot read its
-// source, never opens it: an OSError with the system's reason, as open() raises it.
+// The whole file, read here so that a file that cannot be read is an OSError with the system's
+// reason, as open() raises it; the assembler then assembles the text.
 std::string ReadSource(const std::string& path) {
     std::string text;
     int error = 0;

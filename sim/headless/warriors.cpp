@@ -37,6 +37,8 @@ ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (
         if (w == 0) input.defines = defines;
         builds[w] = AssembleImage(input);
         if (builds[w].assembly.ok) continue;
+        const assembler::SourceError& unread = builds[w].assembly.sourceError;
+        if (unread.errnoValue != 0) assembler::EndForSourceError(names[w], unread);
         // A define naming a label is a mistake on the command line, not in the source: it is said
         // without the listing. A source that fails for its own sake is assembled once more, for
         // its listing.

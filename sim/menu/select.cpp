@@ -91,6 +91,8 @@ void SelectWarrior(int k) {
     input.sink = {nullptr, ListOnScreen, EndListingLine, PauseAfterError};
     const assembler::AssemblyResult result =
         assembler::AssembleOrList(input, true, platform::HideGraphicsWindow);
+    if (result.sourceError.errnoValue != 0)
+        assembler::EndForSourceError(redName, result.sourceError);
     slot.lineCount = result.lineCount;
     slot.status = result.ok ? Ready : AssemblyError;
 }

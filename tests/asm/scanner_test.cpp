@@ -196,19 +196,34 @@ TEST(ReadSourceLine, TextStartsAgainAfterTheEndAndAfterARewind) {
     EXPECT_EQ(assembler::ReadSourceLine(file), "four");
 }
 
-TEST(ReadSourceLineDeathTest, MissingFileIsARuntimeError) {
+// A source that cannot be had is a result, not an end of the program: nothing is assembled or
+// listed, and the reason gives the run-time error that the command line and the menu end with.
+TEST(ReadSourceLineDeathTest, MissingFileIsAResultAndItsRuntimeError) {
     testsupport::TempDir dir;
-    assembler::AssemblyState missing = SourceState(dir.File("missing.red"));
-    EXPECT_EXIT(assembler::ReadSourceLine(missing), testing::ExitedWithCode(2),
-                "Runtime error 2: cannot open " + dir.File("missing.red"));
     testsupport::WriteFile(dir.File("file"), "");
-    assembler::AssemblyState underAFile = SourceState(dir.File("file/x.red"));
-    EXPECT_EXIT(assembler::ReadSourceLine(underAFile), testing::ExitedWithCode(3),
-                "Runtime error 3");
     std::filesystem::create_directory(dir.File("folder.red"));
-    assembler::AssemblyState folder = SourceState(dir.File("folder.red"));
-    EXPECT_EXIT(assembler::ReadSourceLine(folder), testing::ExitedWithCode(5),
-                "Runtime error 5: cannot read " + dir.File("folder.red"));
+    struct Case {
+        std::string name;
+        int code;
+        std::string message;
+    };
+    for (const Case& c : {Case{dir.File("missing.red"), 2, "Runtime error 2: cannot open "},
+                          Case{dir.File("file/x.red"), 3, "Runtime error 3"},
+                          Case{dir.File("folder.red"), 5, "Runtime error 5: cannot read "}}) {
+        SCOPED_TRACE(c.name);
+        assembler::AssemblyState state = SourceState(c.name);
+        EXPECT_EQ(assembler::ReadSourceLine(state), "");
+        assembler::AssemblyInput input;
+        input.sourceName = c.name;
+        input.listing = true;
+        const assembler::AssemblyResult result = assembler::Assemble(input);
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.sourceError.errnoValue, 0);
+        EXPECT_TRUE(result.listing.empty());
+        const std::string message = c.code == 3 ? c.message : c.message + c.name;
+        EXPECT_EXIT(assembler::EndForSourceError(c.name, result.sourceError),
+                    testing::ExitedWithCode(c.code), message);
+    }
 }
 
 }  // namespace
