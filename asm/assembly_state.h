@@ -71,9 +71,8 @@ struct AssemblyState {
 
     // --- The passes ---
     int16_t instructionCounter = 0;  // the current statement slot, counted from 1
-    bool ok = true;                  // false from the first error on
-    bool failureKept = false;        // result.failure holds this assembly's first failure
-    int16_t aValue = 0;              // the operands of the instruction being encoded
+    bool ok = true;      // false from the first error on, when result.failure holds that error
+    int16_t aValue = 0;  // the operands of the instruction being encoded
     int16_t bValue = 0;
 
     // --- The listing ---

@@ -23,9 +23,10 @@ bool AddInstructionLabel(AssemblyState& state, const SourceLineParts& parts, int
 void FailAssembly(AssemblyState& state, std::string_view message, int line, int column,
                   std::string_view word, bool defineIsLabel) {
     ListText(state, message);
+    // Only this sets ok false, so the first failure is the one that finds it still true.
+    const bool first = state.ok;
     state.ok = false;
-    if (state.failureKept) return;
-    state.failureKept = true;
+    if (!first) return;
     constexpr std::string_view Arrow = "<== ";
     size_t at = message.find(Arrow);
     AssemblyFailure& failure = state.result.failure;
