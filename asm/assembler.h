@@ -104,9 +104,13 @@ struct AssemblyResult {
 // Assembles the source. A source file is read whole before anything is listed; one that cannot be
 // opened or read gives a result with ok false and sourceError set.
 AssemblyResult Assemble(const AssemblyInput& input);
-// Ends the program with the run-time error for a source that could not be had, as the command line
+// The source file of the assembly could not be opened or read.
+inline bool SourceUnread(const AssemblyResult& result) {
+    return result.sourceError.errnoValue != 0;
+}
+// When the source could not be had, ends the program with its run-time error, as the command line
 // and the menu report it: "Runtime error 2: cannot open NAME: No such file or directory".
-[[noreturn]] void EndForSourceError(const std::string& sourceName, const SourceError& error);
+void EndIfSourceUnread(const std::string& sourceName, const AssemblyResult& result);
 
 // The assembled file's bytes: one CR LF line per instruction ("code a b   --> n : source line"),
 // then the closing line "255 start start". A failed assembly gives the lines assembled before the

@@ -45,7 +45,7 @@ const std::string& SourceBytes(AssemblyState& state) {
 
 bool LoadSource(AssemblyState& state) {
     if (state.sourceText != nullptr || state.fileRead) return true;
-    if (state.result.sourceError.errnoValue != 0) return false;
+    if (SourceUnread(state.result)) return false;
     std::FILE* file = std::fopen(state.sourceName.c_str(), "rb");
     if (file == nullptr) {
         state.result.sourceError = {errno, "cannot open"};
@@ -67,7 +67,9 @@ bool LoadSource(AssemblyState& state) {
     return true;
 }
 
-void EndForSourceError(const std::string& sourceName, const SourceError& error) {
+void EndIfSourceUnread(const std::string& sourceName, const AssemblyResult& result) {
+    if (!SourceUnread(result)) return;
+    const SourceError& error = result.sourceError;
     platform::RuntimeError(FileErrorCode(error.errnoValue, platform::DiskReadError), error.what,
                            sourceName, std::strerror(error.errnoValue));
 }

@@ -255,7 +255,7 @@ AssemblyResult Assemble(const AssemblyInput& input) {
 AssemblyResult AssembleToFile(const AssemblyInput& input) {
     AssembledFile file = CreateAssembledFile(input.sourceName);
     AssemblyResult result = Assemble(input);
-    if (result.sourceError.errnoValue != 0)
+    if (SourceUnread(result))
         platform::AbandonReplacement(file.replacement);
     else
         WriteAssembledFile(file, result);
@@ -265,7 +265,7 @@ AssemblyResult AssembleToFile(const AssemblyInput& input) {
 AssemblyResult AssembleOrList(AssemblyInput input, bool toFile, void (*beforeListing)()) {
     input.listing = false;
     AssemblyResult result = toFile ? AssembleToFile(input) : Assemble(input);
-    if (result.ok || result.sourceError.errnoValue != 0) return result;
+    if (result.ok || SourceUnread(result)) return result;
     if (beforeListing != nullptr) beforeListing();
     input.listing = true;
     return Assemble(input);

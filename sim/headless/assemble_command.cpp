@@ -19,8 +19,7 @@ ExitStatus RunAssembleCommand(const std::string& sourceName) {
     input.sourceName = sourceName;
     input.sink = assembler::StandardOutputSink();
     const assembler::AssemblyResult result = assembler::AssembleOrList(input, true);
-    if (result.sourceError.errnoValue != 0)
-        assembler::EndForSourceError(sourceName, result.sourceError);
+    assembler::EndIfSourceUnread(sourceName, result);
     if (result.ok) {
         const size_t count = result.instructions.size();
         std::printf("%s: %zu instruction%s written to %s\n", sourceName.c_str(), count,

@@ -100,8 +100,7 @@ std::vector<std::string> DisplayNames(const std::vector<std::string>& paths) {
 bool ReadWarrior(const std::string& path, WarriorImage& image,
                  const std::vector<assembler::Define>& defines, bool& defineLabel) {
     WarriorBuild build = LoadWarrior(path, defines);
-    const assembler::SourceError& unread = build.assembly.sourceError;
-    if (unread.errnoValue != 0) assembler::EndForSourceError(path, unread);
+    assembler::EndIfSourceUnread(path, build.assembly);
     if (!build.ok && build.error.empty()) {
         // The source did not assemble.
         const std::string labelMessage = DefineLabelMessage(path, build.assembly);

@@ -37,8 +37,7 @@ ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (
         if (w == 0) input.defines = defines;
         builds[w] = AssembleImage(input);
         if (builds[w].assembly.ok) continue;
-        const assembler::SourceError& unread = builds[w].assembly.sourceError;
-        if (unread.errnoValue != 0) assembler::EndForSourceError(names[w], unread);
+        assembler::EndIfSourceUnread(names[w], builds[w].assembly);
         // A define naming a label is a mistake on the command line, not in the source: it is said
         // without the listing. A source that fails for its own sake is assembled once more, for
         // its listing.
@@ -55,14 +54,12 @@ ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (
         return ExitStatus::Failed;
     }
     for (int w = 0; w < 2; ++w) {
-        std::string error = builds[w].error;
-        const bool read =
-            EndsWith(names[w], ".rec") ? ReadWarriorFile(names[w], images[w], error) : builds[w].ok;
-        if (!read) {
-            Complain(error);
+        if (EndsWith(names[w], ".rec")) builds[w] = LoadWarrior(names[w]);
+        if (!builds[w].ok) {
+            Complain(builds[w].error);
             return ExitStatus::Failed;
         }
-        if (EndsWith(names[w], ".red")) images[w] = std::move(builds[w].image);
+        images[w] = std::move(builds[w].image);
     }
     return ExitStatus::Ok;
 }

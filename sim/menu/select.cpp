@@ -91,8 +91,7 @@ void SelectWarrior(int k) {
     input.sink = {nullptr, ListOnScreen, EndListingLine, PauseAfterError};
     const assembler::AssemblyResult result =
         assembler::AssembleOrList(input, true, platform::HideGraphicsWindow);
-    if (result.sourceError.errnoValue != 0)
-        assembler::EndForSourceError(redName, result.sourceError);
+    assembler::EndIfSourceUnread(redName, result);
     slot.lineCount = result.lineCount;
     slot.status = result.ok ? Ready : AssemblyError;
 }

@@ -218,10 +218,10 @@ TEST(ReadSourceLineDeathTest, MissingFileIsAResultAndItsRuntimeError) {
         input.listing = true;
         const assembler::AssemblyResult result = assembler::Assemble(input);
         EXPECT_FALSE(result.ok);
-        EXPECT_NE(result.sourceError.errnoValue, 0);
+        EXPECT_TRUE(assembler::SourceUnread(result));
         EXPECT_TRUE(result.listing.empty());
         const std::string message = c.code == 3 ? c.message : c.message + c.name;
-        EXPECT_EXIT(assembler::EndForSourceError(c.name, result.sourceError),
+        EXPECT_EXIT(assembler::EndIfSourceUnread(c.name, result),
                     testing::ExitedWithCode(c.code), message);
     }
 }
