@@ -13,14 +13,8 @@ namespace {
 // Source lines go into the listing: tabs keep their layout, any other control byte is shown as
 // \xNN rather than sent to the terminal.
 void WriteStandardOutput(void*, std::string_view text) {
-    for (size_t start = 0; start <= text.size();) {
-        size_t tab = text.find('\t', start);
-        if (tab == std::string_view::npos) tab = text.size();
-        const std::string shown = platform::Printable(text.substr(start, tab - start));
-        std::fwrite(shown.data(), 1, shown.size(), stdout);
-        if (tab < text.size()) std::fputc('\t', stdout);
-        start = tab + 1;
-    }
+    const std::string shown = platform::PrintableKeepingTabs(text);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
 }
 void EndStandardOutputLine(void*) {
     std::fputc('\n', stdout);

@@ -1,5 +1,8 @@
 #include "platform/strings.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 namespace platform {
 
 void PadRight(std::string& s, int16_t n) {
@@ -26,13 +29,15 @@ std::string UpperStr(const std::string& s) {
     return result;
 }
 
-std::string Printable(std::string_view text) {
+namespace {
+
+std::string Shown(std::string_view text, bool keepTabs) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string shown;
     shown.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
+        if ((byte < 0x20 && !(keepTabs && c == '\t')) || byte == 0x7f) {
             shown += "\\x";
             shown += digits[byte >> 4];
             shown += digits[byte & 15];
@@ -41,6 +46,26 @@ std::string Printable(std::string_view text) {
         }
     }
     return shown;
+}
+
+}  // namespace
+
+bool ParseWholeNumber(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
+std::string Printable(std::string_view text) {
+    return Shown(text, false);
+}
+
+std::string PrintableKeepingTabs(std::string_view text) {
+    return Shown(text, true);
 }
 
 }  // namespace platform

@@ -53,20 +53,6 @@ struct Warrior {
 
 py::object assemblyError;  // korvex.AssemblyError
 
-// A listing line as the command line prints it on standard output: tabs keep their layout,
-// other control bytes show as \xNN.
-std::string ShownLine(std::string_view line) {
-    std::string shown;
-    for (size_t start = 0; start <= line.size();) {
-        size_t tab = line.find('\t', start);
-        if (tab == std::string_view::npos) tab = line.size();
-        shown.append(platform::Printable(line.substr(start, tab - start)));
-        if (tab < line.size()) shown.push_back('\t');
-        start = tab + 1;
-    }
-    return shown;
-}
-
 [[noreturn]] void RaiseAssemblyError(const std::string& where,
                                      const assembler::AssemblyResult& result) {
     const assembler::AssemblyFailure& failure = result.failure;
@@ -77,7 +63,7 @@ std::string ShownLine(std::string_view line) {
     text += ": " + failure.reason;
     std::string listing;
     for (const std::string& listed : result.listing)
-        listing += ShownLine(listed) + "\n";
+        listing += platform::PrintableKeepingTabs(listed) + "\n";
     py::object error = assemblyError(Text(text));
     error.attr("line") = line;
     error.attr("column") = column;
@@ -87,15 +73,10 @@ std::string ShownLine(std::string_view line) {
     throw py::error_already_set();
 }
 
-bool EndsWith(const std::string& text, std::string_view end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The warrior of a file: its name without folder and ".red" or ".rec".
 std::string NameOfPath(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
-    if (name.size() > 4 && (EndsWith(name, ".red") || EndsWith(name, ".rec")))
+    if (name.size() > 4 && (name.ends_with(".red") || name.ends_with(".rec")))
         name.resize(name.size() - 4);
     return name;
 }
@@ -159,7 +140,8 @@ Warrior AssembleText(const std::string& where, const std::string& text,
     warrior.image = std::move(build.image);
     warrior.start = result.start - 1;
     for (const assembler::Instruction& instruction : result.instructions)
-        warrior.listing.push_back(ShownLine(result.listing.at(instruction.listingLine)));
+        warrior.listing.push_back(
+            platform::PrintableKeepingTabs(result.listing.at(instruction.listingLine)));
     warrior.labels = result.labels;
     return warrior;
 }
@@ -185,7 +167,7 @@ Warrior ReadAssembled(const std::string& path) {
 bool IsPath(const py::handle source, std::string& path) {
     if (py::isinstance<py::str>(source)) {
         const std::string text = source.cast<std::string>();
-        if (!(EndsWith(text, ".red") || EndsWith(text, ".rec")) ||
+        if (!(text.ends_with(".red") || text.ends_with(".rec")) ||
             text.find('\n') != std::string::npos)
             return false;
         path = text;
@@ -212,7 +194,7 @@ Warrior Assemble(const py::object& source, const py::dict& defines) {
         warrior.name = "warrior";
         return warrior;
     }
-    if (EndsWith(path, ".rec")) {
+    if (path.ends_with(".rec")) {
         if (!list.empty())
             throw py::value_error("defines: " + path +
                                   " is an assembled file (.rec); defines apply to a source (.red)");

@@ -15,8 +15,7 @@ WarriorBuild AssembleImage(const assembler::AssemblyInput& input) {
 }
 
 WarriorBuild LoadWarrior(const std::string& path, const std::vector<assembler::Define>& defines) {
-    const std::string rec = ".rec";
-    if (path.size() >= rec.size() && path.compare(path.size() - rec.size(), rec.size(), rec) == 0) {
+    if (path.ends_with(".rec")) {
         WarriorBuild build;
         build.ok = ReadWarriorFile(path, build.image, build.error);
         return build;

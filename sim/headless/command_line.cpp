@@ -1,13 +1,12 @@
 #include "sim/headless/command_line.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/random.h"
+#include "platform/strings.h"
 
 namespace sim {
 
@@ -36,14 +35,14 @@ enum class OptionId {
 
 // An option of the command line: letter '\0' for a long option alone, name nullptr for a short
 // option alone.
-struct OptionSpec {
+struct OptionEntry {
     char letter;
     const char* name;
     bool takesValue;
     OptionId id;
 };
 
-constexpr OptionSpec optionTable[] = {
+constexpr OptionEntry optionTable[] = {
     {'r', nullptr, true, OptionId::Rounds},
     {'s', nullptr, true, OptionId::CoreSize},
     {'c', nullptr, true, OptionId::Cycles},
@@ -74,7 +73,7 @@ struct Scanner {
 };
 
 struct Found {
-    const OptionSpec* option = nullptr;
+    const OptionEntry* option = nullptr;
     std::string value;
 };
 
@@ -85,13 +84,13 @@ Scanned LongOption(Scanner& scan, Found& found, std::string& error) {
     const size_t equals = word.find('=', 2);
     const std::string_view name =
         std::string_view(word).substr(2, equals == std::string::npos ? equals : equals - 2);
-    const OptionSpec* match = nullptr;
-    for (const OptionSpec& option : optionTable)
+    const OptionEntry* match = nullptr;
+    for (const OptionEntry& option : optionTable)
         if (option.name != nullptr && name == option.name) match = &option;
     if (match == nullptr) {
         // A prefix of exactly one option names it; of several, none.
         int matches = 0;
-        for (const OptionSpec& option : optionTable)
+        for (const OptionEntry& option : optionTable)
             if (option.name != nullptr && std::string_view(option.name).starts_with(name)) {
                 match = &option;
                 ++matches;
@@ -141,9 +140,9 @@ Scanned NextOption(Scanner& scan, Found& found, std::string& error) {
     const std::string& word = argv[scan.next];
     const size_t at = scan.letter;
     const bool last = at + 1 == word.size();
-    const OptionSpec* option = nullptr;
-    for (const OptionSpec& spec : optionTable)
-        if (spec.letter != '\0' && spec.letter == word[at]) option = &spec;
+    const OptionEntry* option = nullptr;
+    for (const OptionEntry& entry : optionTable)
+        if (entry.letter != '\0' && entry.letter == word[at]) option = &entry;
     if (option == nullptr) {
         // The word that holds the letter, wherever the letter stands in it.
         error = "unknown option " + word;
@@ -169,23 +168,12 @@ Scanned NextOption(Scanner& scan, Found& found, std::string& error) {
     return Scanned::Option;
 }
 
-// Parses a whole decimal number in [low, high]; false for anything else.
-bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
-    value = parsed;
-    return true;
-}
-
 // "K/N" with K >= 0 and N >= 1.
 bool ParseShard(const std::string& text, Shard& shard) {
     const size_t slash = text.find('/');
     if (slash == std::string::npos) return false;
-    return ParseNumber(text.substr(0, slash), 0, INT64_MAX, shard.index) &&
-           ParseNumber(text.substr(slash + 1), 1, INT32_MAX, shard.count);
+    return platform::ParseWholeNumber(text.substr(0, slash), 0, INT64_MAX, shard.index) &&
+           platform::ParseWholeNumber(text.substr(slash + 1), 1, INT32_MAX, shard.count);
 }
 
 // What the options said beyond the command itself, for the checks once all are read.
@@ -195,7 +183,6 @@ struct Given {
     bool otherOptions = false;   // the options of benchmarks and tournaments: not for -A
     bool rounds = false;
     bool format = false;
-    bool output = false;
 };
 
 using Parsed = std::variant<Command, UsageError>;
@@ -244,7 +231,7 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
     // A whole number in the setting's range, or the range's message.
     const auto number = [&](const SettingRange& range,
                             int64_t& target) -> std::optional<UsageError> {
-        if (ParseNumber(value, range.low, range.high, target)) return std::nullopt;
+        if (platform::ParseWholeNumber(value, range.low, range.high, target)) return std::nullopt;
         return UsageError{RangeMessage(range, value)};
     };
     int64_t n = 0;
@@ -279,7 +266,6 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
             return std::nullopt;
         case OptionId::Output:
             if (value.empty()) return UsageError{"-o needs a file name"};
-            given.output = true;
             command.output = value;
             return std::nullopt;
         case OptionId::Shard:
@@ -367,10 +353,11 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
         return command;
     }
     if (command.mode != Mode::Pair) return CheckMatchOptions(command, given);
-    if (command.self || given.format || given.output || command.shard.count != 0)
+    const bool output = !command.output.empty();  // -o takes no empty name
+    if (command.self || given.format || output || command.shard.count != 0)
         return UsageError{std::string(command.self     ? "--self"
                                       : given.format   ? "--format"
-                                      : given.output   ? "-o"
+                                      : output         ? "-o"
                                                        : "--shard") +
                           " needs --bench or --tournament"};
     if (fileCount != 2)

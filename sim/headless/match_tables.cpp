@@ -1,7 +1,6 @@
 #include "sim/headless/match_tables.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <tuple>
 
 #include "platform/random.h"
+#include "platform/strings.h"
 #include "sim/match/match.h"
 #include "sim/parameters.h"
 
@@ -150,14 +150,10 @@ bool SplitCsv(const std::string& line, std::vector<std::string>& fields) {
     return !quoted;
 }
 
+// A field's number: stricter than the command line's, no leading blank or '+'.
 bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t& value) {
     if (text.empty() || (text[0] != '-' && (text[0] < '0' || text[0] > '9'))) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
-    value = parsed;
-    return true;
+    return platform::ParseWholeNumber(text, low, high, value);
 }
 
 }  // namespace

@@ -56,4 +56,11 @@ TEST(Printable, ControlBytesBecomeHexEscapes) {
         EXPECT_EQ(platform::Printable(c.text), c.shown);
 }
 
+// A listing's source lines keep their tabs; every other control byte is escaped as above.
+TEST(Printable, KeepingTabsEscapesAllElse) {
+    EXPECT_EQ(platform::PrintableKeepingTabs("tab\there\r\n\x1b\x7f"),
+              "tab\there\\x0d\\x0a\\x1b\\x7f");
+    EXPECT_EQ(platform::PrintableKeepingTabs("\t\t"), "\t\t");
+}
+
 }  // namespace
