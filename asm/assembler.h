@@ -41,6 +41,25 @@ struct ListingSink {
 // control byte as \xNN rather than send it to the terminal.
 ListingSink StandardOutputSink();
 
+// The language of a source. Korvex is this assembler's own; Pmars is the '88 dialect the hills'
+// warriors are written in: in-file FOR/ROF blocks, EQU as text, predefined names such as CORESIZE,
+// ;assert, operands split only by commas, 64-bit integer arithmetic.
+enum class Dialect { Korvex, Pmars };
+// "korvex" or "pmars".
+const char* DialectName(Dialect dialect);
+// The dialect of a name DialectName gives; false for any other text.
+bool ParseDialect(std::string_view name, Dialect& dialect);
+
+// What the Pmars dialect's predefined names CORESIZE, MAXPROCESSES, MAXCYCLES and ROUNDS read: the
+// numbers of the run the warrior is assembled for. The value of every operand is also reduced
+// modulo coreSize there. The Korvex dialect has no use for them.
+struct RunValues {
+    int32_t coreSize = 8000;
+    int32_t maxTasks = 800;
+    int32_t cycles = 80000;
+    int32_t rounds = 1;  // battles per pair
+};
+
 struct AssemblyInput {
     // The source file, read when sourceText is nullptr. It names the source in messages, and the
     // assembled file is this name with its last character replaced by 'c' (AssembledName).
@@ -50,6 +69,8 @@ struct AssemblyInput {
     bool listing = false;  // list the assembly
     // Where the listing goes as it is made; without a writeText, into AssemblyResult::listing.
     ListingSink sink;
+    Dialect dialect = Dialect::Korvex;
+    RunValues run;  // for the Pmars dialect
 };
 
 // One instruction line of the assembled file.
@@ -88,6 +109,15 @@ struct SourceError {
     const char* what = "";  // "cannot open" or "cannot read"
 };
 
+// Something the Pmars dialect accepts but a player should know of (labels left pending, a line
+// dropped as a redefinition inside a FOR block, a start outside the program). It does not fail the
+// assembly.
+struct AssemblyWarning {
+    int line = 0;    // 1-based source line; 0 when it is not a line's
+    int column = 0;  // 1-based column; 0 when not known
+    std::string text;
+};
+
 struct AssemblyResult {
     bool ok = false;
     // The source file could not be opened or read: nothing was assembled and nothing listed.
@@ -99,6 +129,12 @@ struct AssemblyResult {
     std::vector<Label> labels;         // the instruction labels, in the order of the source
     std::vector<std::string> listing;  // the listing's lines, when listed without a sink
     AssemblyFailure failure;           // the first failure, when ok is false
+    // The Pmars dialect's warnings, in the order found; the Korvex dialect gives none.
+    std::vector<AssemblyWarning> warnings;
+    // The text of the source's ";name" and ";author" lines (Pmars dialect), blanks around it
+    // removed; empty when it has none.
+    std::string name;
+    std::string author;
 };
 
 // Assembles the source. A source file is read whole before anything is listed; one that cannot be

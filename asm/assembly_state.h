@@ -88,6 +88,9 @@ struct AssemblyState {
 void BeginAssembly(AssemblyState& state, const AssemblyInput& input);
 // Both passes with their listing, as Assemble runs them; the labels are in state.labels after.
 void RunAssembly(AssemblyState& state);
+// The same for a source in the Pmars dialect (asm/pmars_dialect.cpp): its lines expanded, then
+// each instruction encoded; the labels go into the result directly.
+void RunPmarsAssembly(AssemblyState& state, const RunValues& run);
 
 // --- Source line scanner ---
 

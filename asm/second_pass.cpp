@@ -240,10 +240,27 @@ void RunAssembly(AssemblyState& state) {
     state.result.lineCount = state.instructionCounter;
 }
 
+const char* DialectName(Dialect dialect) {
+    return dialect == Dialect::Pmars ? "pmars" : "korvex";
+}
+
+bool ParseDialect(std::string_view name, Dialect& dialect) {
+    for (Dialect known : {Dialect::Korvex, Dialect::Pmars}) {
+        if (name != DialectName(known)) continue;
+        dialect = known;
+        return true;
+    }
+    return false;
+}
+
 AssemblyResult Assemble(const AssemblyInput& input) {
     AssemblyState state;
     BeginAssembly(state, input);
     if (!LoadSource(state)) return std::move(state.result);
+    if (input.dialect == Dialect::Pmars) {
+        RunPmarsAssembly(state, input.run);
+        return std::move(state.result);
+    }
     RunAssembly(state);
     for (int i = 0; i < state.labels.count; ++i) {
         const LabelEntry& entry = state.labels.entries[i];
