@@ -13,7 +13,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
               libncurses-dev libsdl2-dev libpng-dev tmux clang libclang-rt-14-dev xvfb \
               xdotool x11-apps libx11-dev groff man-db parallel pybind11-dev python3-dev \
-              python3-pytest
+              python3-pytest pmars
 
 PREFIX     ?= /usr/local
 DESTDIR    ?=
