@@ -23,7 +23,7 @@ constexpr int MaxPendingLabels = 7;
 constexpr int MaxLength = 100;                // MAXLENGTH: instructions of a warrior
 constexpr int MinDistance = 100;              // MINDISTANCE: the placement's distance
 constexpr long MaxExpandedLines = 1'000'000;  // lines processed, repetitions counted
-constexpr size_t MaxExpandedTokens = 100'000;  // tokens of one line after EQU texts are put in
+constexpr long MaxExpandedTokens = 4'000'000;  // operand tokens, EQU texts put in, all lines
 constexpr int64_t CountModulus = 65536;       // a FOR count is taken modulo this
 
 // One line of the source as the dialect reads it.
@@ -139,7 +139,7 @@ std::string SignedText(int value, int coreSize) {
 struct Front {
     AssemblyState& state;
     const AssemblyInput& input;
-    const RunValues run;
+    RunValues run;
 
     std::vector<Line> lines;
     std::map<std::string, Symbol> symbols;
@@ -150,6 +150,7 @@ struct Front {
     bool equDropped = false;            // the last line was an EQU definition passed over
     int repeatDepth = 0;                // inside the body of a FOR block of count >= 1
     long processedLines = 0;
+    long expandedTokens = 0;
     int startDepth = 0;          // EQU texts being used at line starts, one inside another
     int64_t encodingIndex = -1;  // the instruction being encoded; -1 while expanding
     bool ended = false;  // END reached, or the source ended otherwise
@@ -159,7 +160,9 @@ struct Front {
     bool orgGiven = false;
 
     Front(AssemblyState& s, const AssemblyInput& in)
-        : state(s), input(in), run(in.run) {}
+        : state(s), input(in), run(in.run) {
+        run.coreSize = std::max(run.coreSize, 1);  // every value is reduced modulo it
+    }
 
     bool Ok() const {
         return state.ok;
@@ -226,15 +229,17 @@ struct Front {
             header = true;
             first = i + 1;
         }
-        for (size_t i = first; i < last; ++i) TakeLine(std::move(read[i]));
+        // ;name and ;author count from the headers too: the last of each is the warrior's.
+        for (size_t i = 0; i < last; ++i) TakeLine(std::move(read[i]), i >= first);
     }
 
-    void TakeLine(Line line) {
+    void TakeLine(Line line, bool keep) {
         const std::string& text = line.text;
         size_t p = 0;
         while (p < text.size() && IsBlankChar(text[p])) ++p;
         if (p < text.size() && text[p] == ';') {
             size_t word = p + 1;
+            while (word < text.size() && IsBlankChar(text[word])) ++word;
             if (WordAt(text, word, "NAME")) {
                 state.result.name = Trim(std::string_view(text).substr(word + 4));
                 return;
@@ -243,14 +248,14 @@ struct Front {
                 state.result.author = Trim(std::string_view(text).substr(word + 6));
                 return;
             }
-            while (word < text.size() && IsBlankChar(text[word])) ++word;
-            if (!WordAt(text, word, "ASSERT")) return;
+            if (!keep || !WordAt(text, word, "ASSERT")) return;
             line.isAssert = true;
             line.tokens = pmars::Tokenize(std::string_view(text).substr(word + 6),
                                           static_cast<int>(word + 7));
             lines.push_back(std::move(line));
             return;
         }
+        if (!keep) return;
         const size_t comment = text.find(';');
         line.tokens = pmars::Tokenize(std::string_view(text).substr(0, comment));
         if (!line.tokens.empty()) lines.push_back(std::move(line));
@@ -308,8 +313,9 @@ struct Front {
     // as text: no parentheses are added. `column` and `glued` of a name stay with its first token.
     bool Substitute(const Tokens& tokens, int line, Tokens& out, std::vector<std::string>& using_) {
         for (const Token& token : tokens) {
-            if (out.size() > MaxExpandedTokens) {
-                Fail("the EQU texts grow beyond " + std::to_string(MaxExpandedTokens) + " tokens",
+            if (++expandedTokens > MaxExpandedTokens) {
+                Fail("the EQU texts expand to more than " + std::to_string(MaxExpandedTokens) +
+                         " tokens",
                      line, token);
                 return false;
             }
@@ -410,13 +416,8 @@ struct Front {
     // The lines [first, last) in order, FOR blocks expanded.
     void ProcessRange(size_t first, size_t last) {
         for (size_t i = first; i < last && !ended && Ok(); ++i) {
-            if (++processedLines > MaxExpandedLines) {
-                Fail("the FOR blocks repeat more than " + std::to_string(MaxExpandedLines) +
-                         " lines",
-                     lines[i].number, 0);
-                return;
-            }
             const Line& line = lines[i];
+            if (!CountLine(line)) return;
             if (line.isAssert) {
                 Assert(line);
                 continue;
@@ -444,6 +445,16 @@ struct Front {
             if (rof == last) return;  // the source ends without the block's ROF
             i = rof;
         }
+    }
+
+    // Counts a line processed, repetitions and the lines of EQU texts included; false when that
+    // is too many (the source can only be nested loops without an end in sight).
+    bool CountLine(const Line& line) {
+        if (++processedLines <= MaxExpandedLines) return true;
+        Fail("the FOR blocks and EQU texts expand to more than " +
+                 std::to_string(MaxExpandedLines) + " lines",
+             line.number, 0);
+        return false;
     }
 
     size_t MatchingRof(size_t forLine, size_t last) const {
@@ -529,6 +540,7 @@ struct Front {
     }
 
     void ProcessLine(Tokens tokens, const Line& line, bool fromSource) {
+        if (!fromSource && !CountLine(line)) return;
         if (!Concatenate(tokens, line.number)) return;
         const size_t wordAt = SkipLabels(tokens);
         const bool equLine = wordAt < tokens.size() && tokens[wordAt].kind == Token::Name &&
