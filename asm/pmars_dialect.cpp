@@ -629,6 +629,8 @@ struct Front {
             symbol.text = {text};
             equNames.push_back(label.name);
         }
+        // An EQU that only defines' names have passes over its further lines too.
+        equDropped = equNames.empty();
         pending.clear();
     }
 
