@@ -90,7 +90,7 @@ void BeginAssembly(AssemblyState& state, const AssemblyInput& input);
 void RunAssembly(AssemblyState& state);
 // The same for a source in the Pmars dialect (asm/pmars_dialect.cpp): its lines expanded, then
 // each instruction encoded; the labels go into the result directly.
-void RunPmarsAssembly(AssemblyState& state, const RunValues& run);
+void RunPmarsAssembly(AssemblyState& state, const AssemblyInput& input);
 
 // --- Source line scanner ---
 

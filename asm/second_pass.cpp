@@ -258,7 +258,7 @@ AssemblyResult Assemble(const AssemblyInput& input) {
     BeginAssembly(state, input);
     if (!LoadSource(state)) return std::move(state.result);
     if (input.dialect == Dialect::Pmars) {
-        RunPmarsAssembly(state, input.run);
+        RunPmarsAssembly(state, input);
         return std::move(state.result);
     }
     RunAssembly(state);
