@@ -61,7 +61,7 @@ const char* const usageText =
 ExitStatus RunCommand(Command& command) {
     switch (command.mode) {
         case Command::Mode::Assemble:
-            return RunAssembleCommand(command.files[0]);
+            return RunAssembleCommand(command.files[0], ReadingOf(command));
         case Command::Mode::Help:
             std::fputs(usageText, stdout);
             return ExitStatus::Ok;
@@ -78,8 +78,8 @@ ExitStatus RunCommand(Command& command) {
     if (command.mode != Command::Mode::Pair) return RunMatchCommand(command);
 
     WarriorImage images[2];
-    const ExitStatus prepared =
-        PrepareHeadlessWarriors({command.files[0], command.files[1]}, images, command.defines);
+    const ExitStatus prepared = PrepareHeadlessWarriors(
+        {command.files[0], command.files[1]}, images, command.defines, ReadingOf(command));
     if (prepared != ExitStatus::Ok) return prepared;
 
     std::vector<PairTally> tallies;
