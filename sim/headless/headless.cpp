@@ -25,6 +25,7 @@ namespace {
 const char* const usageText =
     "usage: korvex                      interactive program\n"
     "       korvex -A FILE.red          assemble FILE.red into FILE.rec\n"
+    "       korvex -A --dialect pmars [-s CORESIZE] [-p TASKS] [-c CYCLES] FILE.red\n"
     "       korvex [options] A.red B.red\n"
     "                                   run battles of A against B without a screen and print\n"
     "                                   'Results: W1 W2 T' (wins of A, wins of B, ties)\n"
@@ -51,6 +52,10 @@ const char* const usageText =
     "  --format F    text, csv or json (default text), for --bench and --tournament\n"
     "  -o FILE       write the table to FILE (whole, or not at all) instead of standard output\n"
     "  --shard K/N   only the pairs whose number is K modulo N, as csv rows; needs --seed\n"
+    "  --dialect D   how sources are read: korvex (default) or pmars, the '88 dialect of the\n"
+    "                hills' warriors (FOR/ROF, CORESIZE, ;assert, ;name); under pmars -A lists\n"
+    "                the expanded program and takes -s, -p and -c for the predefined names,\n"
+    "                and tables name a warrior by its ;name\n"
     "  --help        this text\n"
     "  --version     the version\n"
     "A warrior may also be given as an assembled file (.rec); an opponent or a warrior of a\n"
