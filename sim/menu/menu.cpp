@@ -113,7 +113,11 @@ bool PrepareInteractiveBattle(std::string& error) {
 void Run() {
     for (int k = 1; k <= 2; ++k)
         if (warriorSlots[k - 1].sourceName.empty()) SelectWarrior(k);
-    if (!BothReady()) return;
+    if (!BothReady()) {
+        // A series does not go on without its warriors: it would come back here at once.
+        interactive.series.battlesLeft = 0;
+        return;
+    }
     Battle& battle = interactive.battle;
     Series& series = interactive.series;
     std::string error;

@@ -97,6 +97,24 @@ TEST_F(MenuTest, AssemblyErrorShowsTheListingAndBlocksRun) {
     EXPECT_EQ(sim::warriorSlots[0].status, sim::AssemblyError);
 }
 
+// A series whose warrior does not assemble ends at once, back in the menu, instead of asking to
+// run again and again until a key is pressed.
+TEST_F(MenuTest, AutoWithAWarriorInErrorEndsTheSeries) {
+    Settings();
+    Write("bad.red", "start   mov #1, #2\n");
+    Write("imp.red", ImpSource);
+    Type("a5\r");
+    Pick('b');
+    Type(" ");  // after the listing
+    Pick('i');
+    Snapshot();
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    EXPECT_EQ(sim::interactive.series.battlesLeft, 0);
+    EXPECT_EQ(sim::warriorSlots[0].status, sim::AssemblyError);
+    EXPECT_TRUE(Contains(Row(Snapshots()[0], 17), "Result     : 0  0  0")) << Text(Snapshots()[0]);
+}
+
 TEST_F(MenuTest, SourcesThatAreNotRedFilesGoThroughTheMacroCommand) {
     const std::string copy = "echo \"$@\" >> args; cp \"$1\" \"${1%.*}.red\"\n";
     struct Case {
