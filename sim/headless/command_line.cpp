@@ -274,7 +274,7 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
             return std::nullopt;
         case OptionId::Dialect:
             if (!assembler::ParseDialect(value, command.dialect))
-                return UsageError{"--dialect needs korvex or pmars, not '" + value + "'"};
+                return UsageError{RangeMessage(DialectOptionName, DialectWords, value)};
             given.dialect = true;
             return std::nullopt;
         case OptionId::Output:
