@@ -24,6 +24,7 @@ i   for 3
 def test_a_for_block_and_the_run_values():
     w = korvex.assemble(HILLS, dialect="pmars")
     assert w.instructions == [("MOV", "$", 0, "$", 1)] * 3 + [("DAT", "#", 800, "#", 0)]
+    assert len(str(w).splitlines()) == 4  # the listing's line of each instruction
     tuned = korvex.assemble(HILLS, dialect="pmars", core_size=8000, max_tasks=77, cycles=1234)
     assert tuned.instructions[3] == ("DAT", "#", 77, "#", 1234)
     # Values are reduced modulo the core size.
