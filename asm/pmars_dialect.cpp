@@ -541,6 +541,11 @@ struct Front {
 
     void ProcessLine(Tokens tokens, const Line& line, bool fromSource) {
         if (!fromSource && !CountLine(line)) return;
+        for (const Token& token : tokens)
+            if (token.kind == Token::Unknown) {
+                Fail(pmars::UnknownCharacterText(token.text), line.number, token);
+                return;
+            }
         if (!Concatenate(tokens, line.number)) return;
         const size_t wordAt = SkipLabels(tokens);
         const bool equLine = wordAt < tokens.size() && tokens[wordAt].kind == Token::Name &&

@@ -26,6 +26,9 @@ Tokens Tokenize(std::string_view text, int firstColumn = 1);
 // The tokens as text, a blank wherever the source had one between them.
 std::string TokenText(const Tokens& tokens, size_t begin = 0, size_t end = SIZE_MAX);
 
+// "unknown character 'c'" for an Unknown token, a byte that is no printable ASCII as \xNN.
+std::string UnknownCharacterText(std::string_view text);
+
 // Why an expression has no value: the words and the token at fault (its column).
 struct ExpressionError {
     std::string reason;

@@ -1,4 +1,5 @@
 // The Pmars dialect's tokens and its 64-bit integer arithmetic.
+#include <cstdio>
 #include <cstring>
 
 #include "asm/pmars_dialect.h"
@@ -74,6 +75,16 @@ std::string TokenText(const Tokens& tokens, size_t begin, size_t end) {
     return text;
 }
 
+std::string UnknownCharacterText(std::string_view text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        shown += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : hex;
+    }
+    return "unknown character '" + shown + "'";
+}
+
 namespace {
 
 // A recursive descent over one expression. Values wrap as 64-bit two's complement numbers do.
@@ -133,6 +144,7 @@ struct Parser {
             ++at;
             return true;
         }
+        if (token->kind == Token::Unknown) return Fail(UnknownCharacterText(token->text), token);
         return Fail("bad expression", token);
     }
 

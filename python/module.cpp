@@ -51,16 +51,45 @@ struct Warrior {
 
 // --- assemble ---
 
-py::object assemblyError;  // korvex.AssemblyError
+// A whole number option checked as the command line checks the option of `range`: the same
+// limits, and the same words after the keyword's name.
+int64_t OptionNumber(py::handle value, const char* keyword, const sim::SettingRange& range) {
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (number == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (overflow != 0 || number < range.low || number > range.high)
+        throw py::value_error(std::string(keyword) + ": " +
+                              sim::RangeMessage(range, std::string(py::str(value))));
+    return number;
+}
+
+py::object assemblyError;    // korvex.AssemblyError
+py::object assemblyWarning;  // korvex.AssemblyWarning
+
+// "where:line:column: text", the line and the column as far as they are known, as the error's
+// text names its place.
+std::string PlaceText(const std::string& where, int line, int column, const std::string& text) {
+    std::string place = where;
+    if (line > 0) place += ":" + std::to_string(line);
+    if (line > 0 && column > 0) place += ":" + std::to_string(column);
+    return place + ": " + text;
+}
+
+// The assembly's warnings as Python warnings of korvex.AssemblyWarning, in the order found; a
+// filter that turns them into errors raises the first.
+void IssueWarnings(const std::string& where, const assembler::AssemblyResult& result) {
+    for (const assembler::AssemblyWarning& warning : result.warnings) {
+        const py::str text = Text(PlaceText(where, warning.line, warning.column, warning.text));
+        if (PyErr_WarnEx(assemblyWarning.ptr(), text.cast<std::string>().c_str(), 1) != 0)
+            throw py::error_already_set();
+    }
+}
 
 [[noreturn]] void RaiseAssemblyError(const std::string& where,
                                      const assembler::AssemblyResult& result) {
     const assembler::AssemblyFailure& failure = result.failure;
     const int line = failure.line, column = failure.column;
-    std::string text = where;
-    if (line > 0) text += ":" + std::to_string(line);
-    if (line > 0 && column > 0) text += ":" + std::to_string(column);
-    text += ": " + failure.reason;
+    const std::string text = PlaceText(where, line, column, failure.reason);
     std::string listing;
     for (const std::string& listed : result.listing)
         listing += platform::PrintableKeepingTabs(listed) + "\n";
@@ -107,12 +136,13 @@ std::vector<assembler::Define> Defines(const py::dict& defines) {
     return list;
 }
 
-// Assembles `text` as the source `where` (a file's path, or "<source>" for a text), with the GIL
-// released: an assembly holds no state outside its call, so other threads run Python meanwhile
-// and may assemble at once. One listed assembly gives both the image and the listing: a silent
-// one would be the same assembly without it.
+// Assembles `text` as the source `where` (a file's path, or "<source>" for a text), read as
+// `reading` says, with the GIL released: an assembly holds no state outside its call, so other
+// threads run Python meanwhile and may assemble at once. One listed assembly gives both the image
+// and the listing: a silent one would be the same assembly without it. The warnings are issued
+// before a failure is raised.
 Warrior AssembleText(const std::string& where, const std::string& text,
-                     std::vector<assembler::Define> defines) {
+                     std::vector<assembler::Define> defines, const sim::SourceReading& reading) {
     assembler::AssemblyInput input;
     // The assembled name of a source name that does not end in ".red" would be the name itself:
     // the record goes to memory either way.
@@ -120,12 +150,15 @@ Warrior AssembleText(const std::string& where, const std::string& text,
     input.sourceText = &text;
     input.defines = std::move(defines);
     input.listing = true;
+    input.dialect = reading.dialect;
+    input.run = reading.run;
     sim::WarriorBuild build;
     {
         py::gil_scoped_release release;
         build = sim::AssembleImage(input);
     }
     const assembler::AssemblyResult& result = build.assembly;
+    IssueWarnings(where, result);
     if (!result.ok) {
         const assembler::AssemblyFailure& failure = result.failure;
         if (failure.defineIsLabel) {
@@ -139,10 +172,15 @@ Warrior AssembleText(const std::string& where, const std::string& text,
     Warrior warrior;
     warrior.image = std::move(build.image);
     warrior.start = result.start - 1;
-    for (const assembler::Instruction& instruction : result.instructions)
-        warrior.listing.push_back(
-            platform::PrintableKeepingTabs(result.listing.at(instruction.listingLine)));
+    for (const assembler::Instruction& instruction : result.instructions) {
+        const size_t line = static_cast<size_t>(instruction.listingLine);
+        warrior.listing.push_back(platform::PrintableKeepingTabs(
+            instruction.listingLine >= 0 && line < result.listing.size() ? result.listing[line]
+                                                                         : instruction.sourceLine));
+    }
     warrior.labels = result.labels;
+    // The source's own name for the warrior (the Pmars dialect's ";name"), when it has one.
+    if (reading.dialect == assembler::Dialect::Pmars) warrior.name = result.name;
     return warrior;
 }
 
@@ -186,12 +224,30 @@ bool IsPath(const py::handle source, std::string& path) {
 // What a warrior given as text is called until the script names it.
 constexpr const char* TextSourceName = "<source>";
 
-Warrior Assemble(const py::object& source, const py::dict& defines) {
+// assemble()'s reading of a source: the dialect by its name, and the run values its predefined
+// names give, checked as battle() checks its options of the same names.
+sim::SourceReading Reading(const std::string& dialect, py::handle coreSize, py::handle maxTasks,
+                           py::handle cycles) {
+    sim::SourceReading reading;
+    if (!assembler::ParseDialect(dialect, reading.dialect))
+        throw py::value_error(
+            "dialect: " + sim::RangeMessage(sim::DialectOptionName, sim::DialectWords, dialect));
+    reading.run.coreSize =
+        static_cast<int32_t>(OptionNumber(coreSize, "core_size", sim::CoreSizeRange));
+    reading.run.maxTasks =
+        static_cast<int32_t>(OptionNumber(maxTasks, "max_tasks", sim::TasksRange));
+    reading.run.cycles = static_cast<int32_t>(OptionNumber(cycles, "cycles", sim::CyclesRange));
+    return reading;
+}
+
+Warrior Assemble(const py::object& source, const py::dict& defines,
+                 const sim::SourceReading& reading) {
     std::vector<assembler::Define> list = Defines(defines);
     std::string path;
     if (!IsPath(source, path)) {
-        Warrior warrior = AssembleText(TextSourceName, source.cast<std::string>(), std::move(list));
-        warrior.name = "warrior";
+        Warrior warrior =
+            AssembleText(TextSourceName, source.cast<std::string>(), std::move(list), reading);
+        if (warrior.name.empty()) warrior.name = "warrior";
         return warrior;
     }
     if (path.ends_with(".rec")) {
@@ -202,8 +258,8 @@ Warrior Assemble(const py::object& source, const py::dict& defines) {
         warrior.name = NameOfPath(path);
         return warrior;
     }
-    Warrior warrior = AssembleText(path, ReadSource(path), std::move(list));
-    warrior.name = NameOfPath(path);
+    Warrior warrior = AssembleText(path, ReadSource(path), std::move(list), reading);
+    if (warrior.name.empty()) warrior.name = NameOfPath(path);
     return warrior;
 }
 
@@ -260,18 +316,6 @@ struct PairResult {
     int64_t wins = 0, losses = 0, ties = 0;
     double score = 0;
 };
-
-// A whole number option checked as the command line checks the option of `range`: the same
-// limits, and the same words after the keyword's name.
-int64_t OptionNumber(py::handle value, const char* keyword, const sim::SettingRange& range) {
-    int overflow = 0;
-    const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-    if (number == -1 && PyErr_Occurred()) throw py::error_already_set();
-    if (overflow != 0 || number < range.low || number > range.high)
-        throw py::value_error(std::string(keyword) + ": " +
-                              sim::RangeMessage(range, std::string(py::str(value))));
-    return number;
-}
 
 // The options every battle function takes.
 struct BattleOptions {
@@ -429,6 +473,16 @@ PYBIND11_MODULE(korvex, m) {
     if (!assemblyError) throw py::error_already_set();
     m.attr("AssemblyError") = assemblyError;
 
+    assemblyWarning = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+        "korvex.AssemblyWarning",
+        "Something a source of the pmars dialect does that assembles but may not be meant (FOR "
+        "without ROF, labels left pending, a line of a FOR block dropped as a redefinition, a "
+        "start outside the program): issued by assemble() as a warning, its text "
+        "\"where:line:column: text\".",
+        PyExc_UserWarning, nullptr));
+    if (!assemblyWarning) throw py::error_already_set();
+    m.attr("AssemblyWarning") = assemblyWarning;
+
     battleError = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
         "korvex.BattleError",
         "A battle that met a cell which is no instruction (an opcode above 10, only from an "
@@ -442,7 +496,8 @@ PYBIND11_MODULE(korvex, m) {
         .def_property(
             "name", [](const Warrior& w) { return Text(w.name); },
             [](Warrior& w, const std::string& name) { w.name = name; },
-            "The file's name without folder and .red (\"warrior\" for a text); may be set.")
+            "The file's name without folder and .red (\"warrior\" for a text), or the source's "
+            ";name under the pmars dialect; may be set.")
         .def_readonly("start", &Warrior::start, "Index of the first instruction to run.")
         .def_property_readonly("labels", &Labels,
                                "The instruction labels: {name: index of the instruction}, in the "
@@ -486,10 +541,25 @@ PYBIND11_MODULE(korvex, m) {
                         ", ties=" + std::to_string(r.ties) + ", score=" + score + ")");
         });
 
-    m.def("assemble", &Assemble, py::arg("source"), py::kw_only(), py::arg("defines") = py::dict(),
-          "Assembles a warrior from a path (str ending in .red, or os.PathLike) or from its source "
-          "text; defines override or add EQU names as -D does. Raises AssemblyError. A path "
-          "ending in .rec is read as an assembled file: no labels, and str() is empty.");
+    m.def(
+        "assemble",
+        [](const py::object& source, const py::dict& defines, const std::string& dialect,
+           py::int_ coreSize, py::int_ maxTasks, py::int_ cycles) {
+            return Assemble(source, defines, Reading(dialect, coreSize, maxTasks, cycles));
+        },
+        py::arg("source"), py::kw_only(), py::arg("defines") = py::dict(),
+        py::arg("dialect") = assembler::DialectName(assembler::Dialect::Korvex),
+        py::arg("core_size") = sim::DefaultParameters.coreSize,
+        py::arg("max_tasks") = sim::DefaultParameters.maxTasks,
+        py::arg("cycles") = sim::DefaultParameters.cycleBudget,
+        "Assembles a warrior from a path (str ending in .red, or os.PathLike) or from its source "
+        "text; defines override or add EQU names as -D does. Raises AssemblyError. A path "
+        "ending in .rec is read as an assembled file: no labels, and str() is empty. dialect "
+        "\"pmars\" reads the '88 dialect of the hills' warriors (FOR/ROF, EQU as text, ;assert, "
+        ";name), as korvex --dialect pmars does: its predefined names CORESIZE, MAXPROCESSES and "
+        "MAXCYCLES read core_size, max_tasks and cycles (checked as battle() checks them, read "
+        "by that dialect alone; ROUNDS is 1), its warnings are issued as AssemblyWarning, and "
+        "the name is the source's ;name when it has one.");
 
     // The options of every battle function, with the command line's defaults; bench and
     // tournament run 100 battles per pair unless told, as the command line's modes do.

@@ -14,14 +14,22 @@ WarriorBuild AssembleImage(const assembler::AssemblyInput& input) {
     return build;
 }
 
-WarriorBuild LoadWarrior(const std::string& path, const std::vector<assembler::Define>& defines) {
+assembler::AssemblyInput SourceInput(const std::string& path, const SourceReading& reading) {
+    assembler::AssemblyInput input;
+    input.sourceName = path;
+    input.dialect = reading.dialect;
+    input.run = reading.run;
+    return input;
+}
+
+WarriorBuild LoadWarrior(const std::string& path, const std::vector<assembler::Define>& defines,
+                         const SourceReading& reading) {
     if (path.ends_with(".rec")) {
         WarriorBuild build;
         build.ok = ReadWarriorFile(path, build.image, build.error);
         return build;
     }
-    assembler::AssemblyInput input;
-    input.sourceName = path;
+    assembler::AssemblyInput input = SourceInput(path, reading);
     input.defines = defines;
     return AssembleImage(input);
 }

@@ -9,6 +9,14 @@
 
 namespace sim {
 
+// How sources are read: the dialect, and the numbers of the run the warrior is assembled for,
+// which the Pmars dialect's predefined names (CORESIZE, ...) give. The default is the Korvex
+// dialect, which has no use for the numbers.
+struct SourceReading {
+    assembler::Dialect dialect = assembler::Dialect::Korvex;
+    assembler::RunValues run;
+};
+
 struct WarriorBuild {
     bool ok = false;     // image holds the warrior
     WarriorImage image;  // the assembled file's lines, as ReadWarriorText reads them
@@ -18,12 +26,17 @@ struct WarriorBuild {
     std::string error;
 };
 
-// Assembles the source in memory and reads its assembled text into the image. Nothing is written.
+// Assembles the source in memory, as `input` says (its dialect and run values included), and reads
+// its assembled text into the image. Nothing is written.
 WarriorBuild AssembleImage(const assembler::AssemblyInput& input);
 
-// A file ending in ".rec" read as an assembled file (defines are not for it); any other assembled
-// as a source without a listing, with `defines`.
+// The input of an assembly of the file `path` read as `reading` says, without a listing.
+assembler::AssemblyInput SourceInput(const std::string& path, const SourceReading& reading = {});
+
+// A file ending in ".rec" read as an assembled file (defines and the reading are not for it); any
+// other assembled as a source without a listing, with `defines`, in the reading's dialect.
 WarriorBuild LoadWarrior(const std::string& path,
-                         const std::vector<assembler::Define>& defines = {});
+                         const std::vector<assembler::Define>& defines = {},
+                         const SourceReading& reading = {});
 
 }  // namespace sim

@@ -5,21 +5,26 @@
 #include "asm/assembler.h"
 #include "sim/headless/command_files.h"
 #include "sim/headless/messages.h"
+#include "sim/headless/warriors.h"
 
 namespace sim {
 
-ExitStatus RunAssembleCommand(const std::string& sourceName) {
+ExitStatus RunAssembleCommand(const std::string& sourceName, const SourceReading& reading) {
     if (!EndsWith(sourceName, ".red")) {
         Complain(sourceName + ": a warrior source name must end in .red");
         return ExitStatus::Failed;
     }
     if (!CheckReadable(sourceName)) return ExitStatus::Failed;
 
-    assembler::AssemblyInput input;
-    input.sourceName = sourceName;
+    assembler::AssemblyInput input = SourceInput(sourceName, reading);
     input.sink = assembler::StandardOutputSink();
-    const assembler::AssemblyResult result = assembler::AssembleOrList(input, true);
+    // The Pmars dialect's listing is the expanded program, which is worth seeing every time: the
+    // FOR blocks repeated, the EQUs put in their places.
+    input.listing = reading.dialect == assembler::Dialect::Pmars;
+    const assembler::AssemblyResult result =
+        input.listing ? assembler::AssembleToFile(input) : assembler::AssembleOrList(input, true);
     assembler::EndIfSourceUnread(sourceName, result);
+    ComplainOfWarnings(sourceName, result);
     if (result.ok) {
         const size_t count = result.instructions.size();
         std::printf("%s: %zu instruction%s written to %s\n", sourceName.c_str(), count,

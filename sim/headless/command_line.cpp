@@ -1,5 +1,6 @@
 #include "sim/headless/command_line.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <string_view>
@@ -31,6 +32,7 @@ enum class OptionId {
     Self,
     Format,
     Shard,
+    Dialect,
 };
 
 // An option of the command line: letter '\0' for a long option alone, name nullptr for a short
@@ -42,6 +44,7 @@ struct OptionEntry {
     OptionId id;
 };
 
+// clang-format off
 constexpr OptionEntry optionTable[] = {
     {'r', nullptr, true, OptionId::Rounds},
     {'s', nullptr, true, OptionId::CoreSize},
@@ -61,7 +64,9 @@ constexpr OptionEntry optionTable[] = {
     {'\0', "self", false, OptionId::Self},
     {'\0', "format", true, OptionId::Format},
     {'\0', "shard", true, OptionId::Shard},
+    {'\0', "dialect", true, OptionId::Dialect},
 };
+// clang-format on
 
 // Where the scan of the words stands.
 struct Scanner {
@@ -179,8 +184,11 @@ bool ParseShard(const std::string& text, Shard& shard) {
 // What the options said beyond the command itself, for the checks once all are read.
 struct Given {
     bool assemble = false;
-    bool battleOptions = false;  // options of battles: not for -A, nor for --rank
-    bool otherOptions = false;   // the options of benchmarks and tournaments: not for -A
+    bool battleOptions = false;  // options of battles but -s, -p, -c: not for -A, nor for --rank
+    // -s, -p or -c: not for --rank, and for -A only with --dialect pmars (the predefined names)
+    bool runValues = false;
+    bool otherOptions = false;  // the options of benchmarks and tournaments: not for -A
+    bool dialect = false;       // --dialect: not for --rank
     bool rounds = false;
     bool format = false;
 };
@@ -192,7 +200,7 @@ Parsed CheckMatchOptions(Command& command, const Given& given) {
     using Mode = Command::Mode;
     const bool sharded = command.shard.count != 0;
     if (command.mode == Mode::Rank) {
-        if (given.battleOptions || command.self || sharded)
+        if (given.battleOptions || given.runValues || given.dialect || command.self || sharded)
             return UsageError{"--rank reads results and takes no battle options"};
         if (command.format != Command::Format::Text)
             return UsageError{"--rank prints the ranking as text"};
@@ -264,6 +272,11 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
             }
             given.format = true;
             return std::nullopt;
+        case OptionId::Dialect:
+            if (!assembler::ParseDialect(value, command.dialect))
+                return UsageError{RangeMessage(DialectOptionName, DialectWords, value)};
+            given.dialect = true;
+            return std::nullopt;
         case OptionId::Output:
             if (value.empty()) return UsageError{"-o needs a file name"};
             command.output = value;
@@ -312,6 +325,11 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
     return std::nullopt;
 }
 
+// The options that give the Pmars dialect's run values as well as the battles' numbers.
+bool IsRunValueOption(OptionId id) {
+    return id == OptionId::CoreSize || id == OptionId::Cycles || id == OptionId::Tasks;
+}
+
 bool IsMatchOption(OptionId id) {
     return id == OptionId::Bench || id == OptionId::Tournament || id == OptionId::Rank ||
            id == OptionId::Self || id == OptionId::Format || id == OptionId::Shard ||
@@ -319,6 +337,19 @@ bool IsMatchOption(OptionId id) {
 }
 
 }  // namespace
+
+SourceReading ReadingOf(const Command& command) {
+    const MatchSettings& s = command.settings;
+    SourceReading reading;
+    reading.dialect = command.dialect;
+    reading.run.coreSize = s.coreSize;
+    reading.run.maxTasks = s.maxTasks;
+    reading.run.cycles = s.cycleBudget;
+    reading.run.rounds = command.mode == Command::Mode::Assemble
+                             ? 1
+                             : static_cast<int32_t>(std::min<int64_t>(s.rounds, INT32_MAX));
+    return reading;
+}
 
 std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string>& argv,
                                                    ArgumentOrder order) {
@@ -334,9 +365,11 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
         if (scanned == Scanned::End) break;
         const OptionId id = found.option->id;
         given.otherOptions = given.otherOptions || IsMatchOption(id);
-        given.battleOptions = given.battleOptions ||
-                              (id != OptionId::Assemble && id != OptionId::Help &&
-                               id != OptionId::Version && !IsMatchOption(id));
+        given.runValues = given.runValues || IsRunValueOption(id);
+        given.battleOptions =
+            given.battleOptions ||
+            (id != OptionId::Assemble && id != OptionId::Help && id != OptionId::Version &&
+             id != OptionId::Dialect && !IsMatchOption(id) && !IsRunValueOption(id));
         if (std::optional<UsageError> error = TakeOption(found, command, given)) return *error;
         // Help and the version are answered at once, whatever follows.
         if (command.mode == Mode::Help || command.mode == Mode::Version) return command;
@@ -347,7 +380,11 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
         if (fileCount != 1)
             return UsageError{"-A needs one FILE.red, found " + std::to_string(fileCount) +
                               " files"};
-        if (given.battleOptions || given.otherOptions)
+        const bool pmars = command.dialect == assembler::Dialect::Pmars;
+        if (pmars && (given.battleOptions || given.otherOptions))
+            return UsageError{
+                "-A takes no battle options but -s, -p and -c (with --dialect pmars)"};
+        if (given.battleOptions || given.otherOptions || (given.runValues && !pmars))
             return UsageError{"-A assembles a file and takes no battle options"};
         command.mode = Mode::Assemble;
         return command;
@@ -355,10 +392,10 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     if (command.mode != Mode::Pair) return CheckMatchOptions(command, given);
     const bool output = !command.output.empty();  // -o takes no empty name
     if (command.self || given.format || output || command.shard.count != 0)
-        return UsageError{std::string(command.self     ? "--self"
-                                      : given.format   ? "--format"
-                                      : output         ? "-o"
-                                                       : "--shard") +
+        return UsageError{std::string(command.self   ? "--self"
+                                      : given.format ? "--format"
+                                      : output       ? "-o"
+                                                     : "--shard") +
                           " needs --bench or --tournament"};
     if (fileCount != 2)
         return UsageError{"expected two warrior files, found " + std::to_string(fileCount)};

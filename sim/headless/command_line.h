@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "asm/assembler.h"
+#include "sim/assemble_image.h"
 #include "sim/match/match.h"
 #include "sim/match/pairs.h"
 
@@ -33,7 +34,14 @@ struct Command {
     std::string output;            // -o FILE; empty: standard output
     Shard shard;                   // --shard K/N; count 0: every pair
     std::vector<assembler::Define> defines;  // -D, for A of a pair run or the benchmark's warrior
+    // --dialect: the language of the sources (-A, pair runs, benchmarks, tournaments).
+    assembler::Dialect dialect = assembler::Dialect::Korvex;
 };
+
+// How the command's sources are read: its dialect, and as the run's values the core size, task
+// limit and cycles of its settings (-s, -p, -c) with the battles per pair (-r; 1 for -A). A number
+// of battles beyond 32 bits reads as the largest 32-bit number.
+SourceReading ReadingOf(const Command& command);
 
 // The one line that says what is wrong with the command line (without "korvex: " and the hint to
 // --help, which the caller adds).

@@ -25,6 +25,7 @@ namespace {
 const char* const usageText =
     "usage: korvex                      interactive program\n"
     "       korvex -A FILE.red          assemble FILE.red into FILE.rec\n"
+    "       korvex -A --dialect pmars [-s CORESIZE] [-p TASKS] [-c CYCLES] FILE.red\n"
     "       korvex [options] A.red B.red\n"
     "                                   run battles of A against B without a screen and print\n"
     "                                   'Results: W1 W2 T' (wins of A, wins of B, ties)\n"
@@ -51,6 +52,10 @@ const char* const usageText =
     "  --format F    text, csv or json (default text), for --bench and --tournament\n"
     "  -o FILE       write the table to FILE (whole, or not at all) instead of standard output\n"
     "  --shard K/N   only the pairs whose number is K modulo N, as csv rows; needs --seed\n"
+    "  --dialect D   how sources are read: korvex (default) or pmars, the '88 dialect of the\n"
+    "                hills' warriors (FOR/ROF, CORESIZE, ;assert, ;name); under pmars -A lists\n"
+    "                the expanded program and takes -s, -p and -c for the predefined names,\n"
+    "                and tables name a warrior by its ;name\n"
     "  --help        this text\n"
     "  --version     the version\n"
     "A warrior may also be given as an assembled file (.rec); an opponent or a warrior of a\n"
@@ -61,7 +66,7 @@ const char* const usageText =
 ExitStatus RunCommand(Command& command) {
     switch (command.mode) {
         case Command::Mode::Assemble:
-            return RunAssembleCommand(command.files[0]);
+            return RunAssembleCommand(command.files[0], ReadingOf(command));
         case Command::Mode::Help:
             std::fputs(usageText, stdout);
             return ExitStatus::Ok;
@@ -78,8 +83,8 @@ ExitStatus RunCommand(Command& command) {
     if (command.mode != Command::Mode::Pair) return RunMatchCommand(command);
 
     WarriorImage images[2];
-    const ExitStatus prepared =
-        PrepareHeadlessWarriors({command.files[0], command.files[1]}, images, command.defines);
+    const ExitStatus prepared = PrepareHeadlessWarriors(
+        {command.files[0], command.files[1]}, images, command.defines, ReadingOf(command));
     if (prepared != ExitStatus::Ok) return prepared;
 
     std::vector<PairTally> tallies;

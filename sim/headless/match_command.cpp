@@ -79,28 +79,33 @@ bool ExpandNames(const std::vector<std::string>& names, std::vector<std::string>
     return true;
 }
 
-// The file name alone, or the path as given where two warriors share a file name.
-std::vector<std::string> DisplayNames(const std::vector<std::string>& paths) {
-    const auto base = [](const std::string& path) {
+// The file name alone, or the path as given where two warriors share a file name. With `titles`
+// (the Pmars dialect's ";name" of each warrior, empty for none) a warrior that has one shows it
+// instead of its file name, and the paths are shown where two warriors would show the same name.
+std::vector<std::string> DisplayNames(const std::vector<std::string>& paths,
+                                      const std::vector<std::string>& titles = {}) {
+    const auto shown = [&](size_t w) {
+        if (w < titles.size() && !titles[w].empty()) return titles[w];
+        const std::string& path = paths[w];
         const size_t slash = path.rfind('/');
         return slash == std::string::npos ? path : path.substr(slash + 1);
     };
     std::map<std::string, int> uses;
-    for (const std::string& path : paths)
-        ++uses[base(path)];
+    for (size_t w = 0; w < paths.size(); ++w)
+        ++uses[shown(w)];
     std::vector<std::string> names;
-    for (const std::string& path : paths)
-        names.push_back(uses[base(path)] > 1 ? path : base(path));
+    for (size_t w = 0; w < paths.size(); ++w)
+        names.push_back(uses[shown(w)] > 1 ? paths[w] : shown(w));
     return names;
 }
 
-// One warrior read into memory: a source assembled without a listing, an assembled file read.
-// False after one line naming the file, the line and what is wrong.
+// One warrior's build taken into memory: its warnings said, and a failure said in one line naming
+// the file, the line (and under the Pmars dialect the column) and what is wrong.
 // defineLabel: set when the defines named a label (said, but not as a warrior left out).
-bool ReadWarrior(const std::string& path, WarriorImage& image,
-                 const std::vector<assembler::Define>& defines, bool& defineLabel) {
-    WarriorBuild build = LoadWarrior(path, defines);
+bool TakeWarrior(const std::string& path, WarriorBuild& build, assembler::Dialect dialect,
+                 WarriorImage& image, bool& defineLabel) {
     assembler::EndIfSourceUnread(path, build.assembly);
+    ComplainOfWarnings(path, build.assembly);
     if (!build.ok && build.error.empty()) {
         // The source did not assemble.
         const std::string labelMessage = DefineLabelMessage(path, build.assembly);
@@ -109,9 +114,7 @@ bool ReadWarrior(const std::string& path, WarriorImage& image,
             defineLabel = true;
             return false;
         }
-        const assembler::AssemblyFailure& failure = build.assembly.failure;
-        build.error = path + (failure.line > 0 ? " line " + std::to_string(failure.line) : "") +
-                      ": " + failure.reason;
+        build.error = FailureMessage(path, build.assembly, dialect);
     }
     if (!build.ok) {
         Complain(build.error + "; the warrior is left out");
@@ -243,7 +246,6 @@ ExitStatus RunMatchCommand(const Command& command) {
                         std::to_string(paths.size()));
         return BadUsage;
     }
-    const std::vector<std::string> names = DisplayNames(paths);
     if (!bench) {
         for (size_t i = 0; i < paths.size(); ++i)
             for (size_t j = 0; j < i; ++j)
@@ -258,19 +260,31 @@ ExitStatus RunMatchCommand(const Command& command) {
     const std::vector<MatchPair> chosen = PairsFor(
         bench ? Pairing::Bench : Pairing::Tournament, paths.size(), command.self, command.shard);
 
-    // Only the warriors of the chosen pairs are read, each once, in command-line order.
+    // Only the warriors of the chosen pairs are used, each read once, in command-line order. Under
+    // the Pmars dialect a warrior's name in the tables is its ";name", so every warrior is
+    // assembled for the names: each shard then names every warrior as the whole run does.
+    const SourceReading reading = ReadingOf(command);
+    const bool titled = reading.dialect == assembler::Dialect::Pmars;
     std::vector<bool> needed(paths.size(), false);
     for (const MatchPair& pair : chosen)
         needed[pair.a] = needed[pair.b] = true;
+    std::vector<WarriorBuild> builds(paths.size());
+    std::vector<std::string> titles(titled ? paths.size() : 0);
+    for (size_t w = 0; w < paths.size(); ++w) {
+        if (!needed[w] && !titled) continue;
+        builds[w] = LoadWarrior(
+            paths[w], bench && w == 0 ? command.defines : std::vector<assembler::Define>{},
+            reading);
+        if (titled) titles[w] = builds[w].assembly.name;
+    }
+    const std::vector<std::string> names = DisplayNames(paths, titles);
     std::vector<WarriorImage> images(paths.size());
     std::vector<bool> usable(paths.size(), false);
     bool leftOut = false;
     for (size_t w = 0; w < paths.size(); ++w) {
         if (!needed[w]) continue;
         bool defineLabel = false;
-        usable[w] = ReadWarrior(
-            paths[w], images[w],
-            bench && w == 0 ? command.defines : std::vector<assembler::Define>{}, defineLabel);
+        usable[w] = TakeWarrior(paths[w], builds[w], reading.dialect, images[w], defineLabel);
         if (defineLabel) return BadUsage;
         leftOut = leftOut || !usable[w];
         if (bench && w == 0 && !usable[0]) return Failed;

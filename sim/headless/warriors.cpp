@@ -14,8 +14,31 @@ std::string DefineLabelMessage(const std::string& source, const assembler::Assem
            ": -D names this label; it may name an EQU, or a name the source does not have";
 }
 
+std::string SourcePlace(const std::string& source, int line, int column) {
+    std::string place = source;
+    if (line > 0) place += " line " + std::to_string(line);
+    if (line > 0 && column > 0) place += " column " + std::to_string(column);
+    return place;
+}
+
+void ComplainOfWarnings(const std::string& source, const assembler::AssemblyResult& result) {
+    if (result.warnings.empty()) return;
+    // After whatever the listing has written so far, in the order the two streams were written.
+    std::fflush(stdout);
+    for (const assembler::AssemblyWarning& warning : result.warnings)
+        Complain(SourcePlace(source, warning.line, warning.column) + ": warning: " + warning.text);
+}
+
+std::string FailureMessage(const std::string& source, const assembler::AssemblyResult& result,
+                           assembler::Dialect dialect) {
+    const assembler::AssemblyFailure& failure = result.failure;
+    const int column = dialect == assembler::Dialect::Pmars ? failure.column : 0;
+    return SourcePlace(source, failure.line, column) + ": " + failure.reason;
+}
+
 ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images)[2],
-                                   const std::vector<assembler::Define>& defines) {
+                                   const std::vector<assembler::Define>& defines,
+                                   const SourceReading& reading) {
     for (const std::string& name : names) {
         if (!EndsWith(name, ".red") && !EndsWith(name, ".rec")) {
             Complain(name + ": a warrior must be a source (.red) or an assembled file (.rec)");
@@ -32,12 +55,12 @@ ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (
     WarriorBuild builds[2];
     for (int w = 0; w < 2; ++w) {
         if (!EndsWith(names[w], ".red")) continue;
-        assembler::AssemblyInput input;
-        input.sourceName = names[w];
+        assembler::AssemblyInput input = SourceInput(names[w], reading);
         if (w == 0) input.defines = defines;
         builds[w] = AssembleImage(input);
-        if (builds[w].assembly.ok) continue;
         assembler::EndIfSourceUnread(names[w], builds[w].assembly);
+        ComplainOfWarnings(names[w], builds[w].assembly);
+        if (builds[w].assembly.ok) continue;
         // A define naming a label is a mistake on the command line, not in the source: it is said
         // without the listing. A source that fails for its own sake is assembled once more, for
         // its listing.

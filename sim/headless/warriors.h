@@ -5,17 +5,34 @@
 #include <vector>
 
 #include "asm/assembler.h"
+#include "sim/assemble_image.h"
 #include "sim/headless/exit_status.h"
 #include "sim/loader.h"
 
 namespace sim {
 
-// Fills both images, the first assembled with `defines` (-D). Returns Ok, or the exit status after
-// a message: BadUsage for a file that cannot be read or has neither extension, for defines given
-// to an assembled file and for a define that names a label; Failed for an assembly error (with
-// its listing) or a bad .rec file.
+// Fills both images, sources read as `reading` says, the first assembled with `defines` (-D); the
+// warnings of each assembly are said (ComplainOfWarnings). Returns Ok, or the exit status after a
+// message: BadUsage for a file that cannot be read or has neither extension, for defines given to
+// an assembled file and for a define that names a label; Failed for an assembly error (with its
+// listing) or a bad .rec file.
 ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images)[2],
-                            const std::vector<assembler::Define>& defines = {});
+                                   const std::vector<assembler::Define>& defines = {},
+                                   const SourceReading& reading = {});
+
+// Where in `source` a message points: "FILE", "FILE line L" when line > 0, and " column C" after
+// the line when column > 0.
+std::string SourcePlace(const std::string& source, int line, int column);
+
+// Each warning of the assembly on standard error, in the order found, one line each:
+// "korvex: FILE line L column C: warning: TEXT" (SourcePlace). The Korvex dialect gives none.
+void ComplainOfWarnings(const std::string& source, const assembler::AssemblyResult& result);
+
+// "FILE line L: REASON" for a source that did not assemble, as a one-line message gives it; the
+// Pmars dialect's failures name the column too ("FILE line L column C: REASON"), the Korvex
+// dialect's messages stay without it.
+std::string FailureMessage(const std::string& source, const assembler::AssemblyResult& result,
+                           assembler::Dialect dialect);
 
 // The message for a define that names an instruction label, when that is why the assembly of
 // `source` failed; empty otherwise.

@@ -60,6 +60,9 @@ inline constexpr SettingRange ThreadsRange{"-j", 1, 4096, "a thread count of 1 .
 // Every 64-bit number; the seed is not a signed setting, so it has its words alone.
 inline constexpr const char* SeedOptionName = "--seed";
 inline constexpr const char* SeedWords = "a number of 0 .. 18446744073709551615";
+// The dialects of the sources, by the names assembler::ParseDialect takes.
+inline constexpr const char* DialectOptionName = "--dialect";
+inline constexpr const char* DialectWords = "korvex or pmars";
 
 // "-s needs a core size of 1 .. 10000, not '20000'".
 std::string RangeMessage(const char* option, const char* words, std::string_view given);

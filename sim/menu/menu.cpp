@@ -113,7 +113,11 @@ bool PrepareInteractiveBattle(std::string& error) {
 void Run() {
     for (int k = 1; k <= 2; ++k)
         if (warriorSlots[k - 1].sourceName.empty()) SelectWarrior(k);
-    if (!BothReady()) return;
+    if (!BothReady()) {
+        // A series does not go on without its warriors: it would come back here at once.
+        interactive.series.battlesLeft = 0;
+        return;
+    }
     Battle& battle = interactive.battle;
     Series& series = interactive.series;
     std::string error;
@@ -231,6 +235,18 @@ bool SeedRandom() {
     return true;
 }
 
+// KORVEX_DIALECT gives the dialect of the warriors the menu assembles: korvex (the default, also
+// when unset or empty) or pmars.
+bool ReadDialect() {
+    const char* text = std::getenv("KORVEX_DIALECT");
+    interactive.dialect = assembler::Dialect::Korvex;
+    if (text == nullptr || *text == '\0') return true;
+    if (assembler::ParseDialect(text, interactive.dialect)) return true;
+    std::fprintf(stderr, "korvex: KORVEX_DIALECT must be korvex or pmars, not '%s'\n",
+                 platform::Printable(text).c_str());
+    return false;
+}
+
 }  // namespace
 
 void WaitForKey() {
@@ -287,6 +303,8 @@ int RunInteractive(const Frontend* frontend) {
         return 1;
     }
     if (!SeedRandom()) return 1;
+    // A word that is no dialect is a mistake of the command's environment, as a bad option is.
+    if (!ReadDialect()) return 2;
     startNotice.clear();
     if (origin.fileMissing) {
         startNotice = std::string("No ") + SettingsFileName +

@@ -3,15 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "asm/assembler.h"
 #include "sim/battle.h"
 #include "sim/interactive/series.h"
 
 namespace sim {
 
-// The interactive program's one battle and its series, which live as long as the program.
+// The interactive program's one battle and its series, which live as long as the program, and the
+// dialect its warriors are written in (KORVEX_DIALECT, read at start).
 struct Interactive {
     Battle battle;
     Series series;
+    assembler::Dialect dialect = assembler::Dialect::Korvex;
 };
 extern Interactive interactive;
 
@@ -29,7 +32,10 @@ struct Frontend {
 int RunInteractive(const Frontend* frontend);
 
 // Chooses warrior k's source (1 or 2) if none is set, runs the macro command on a source that is
-// not a ".red" file, and assembles it; the listing is shown when the assembly fails.
+// not a ".red" file, and assembles it in the program's dialect; the listing is shown when the
+// assembly fails. Under the Pmars dialect the predefined names read the settings' core size, task
+// limit and cycles, and as the rounds the series' number of battles (1 without a series); its
+// warnings are not shown, since standard error would write over the screen.
 void SelectWarrior(int k);
 
 // The text screen in front, then one key: after a message the user must see.

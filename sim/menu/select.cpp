@@ -2,6 +2,7 @@
 // assembly, silent first and with its listing on the screen when it fails.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "asm/assembler.h"
@@ -88,6 +89,11 @@ void SelectWarrior(int k) {
     slot.assembledName = parts.dir + parts.name + ".rec";
     assembler::AssemblyInput input;
     input.sourceName = redName;
+    input.dialect = interactive.dialect;
+    input.run.coreSize = settings.coreSize;
+    input.run.maxTasks = settings.maxTasks;
+    input.run.cycles = settings.cycleBudget;
+    input.run.rounds = std::max<int32_t>(1, interactive.series.battlesLeft);
     input.sink = {nullptr, ListOnScreen, EndListingLine, PauseAfterError};
     const assembler::AssemblyResult result =
         assembler::AssembleOrList(input, true, platform::HideGraphicsWindow);

@@ -283,6 +283,7 @@ TEST_F(HeadlessTest, HelpPrintsTheUsage) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("korvex [options] A.red B.red"), std::string::npos);
     EXPECT_NE(r.out.find("--seed S"), std::string::npos);
+    EXPECT_NE(r.out.find("--dialect D"), std::string::npos);
     const ProgramResult version = Korvex({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "korvex " KORVEX_VERSION "\n");

@@ -48,6 +48,15 @@ std::string Describe(const std::variant<Command, sim::UsageError>& parsed) {
               std::to_string(command.shard.index) + "/" + std::to_string(command.shard.count));
     for (const auto& define : command.defines)
         field("D=", define.name + "=" + define.value);
+    if (command.dialect != assembler::Dialect::Korvex) {
+        // The reading of the sources: the dialect and the run values its predefined names give.
+        const sim::SourceReading reading = sim::ReadingOf(command);
+        field("dialect=", assembler::DialectName(reading.dialect));
+        field("run=", std::to_string(reading.run.coreSize) + "/" +
+                          std::to_string(reading.run.maxTasks) + "/" +
+                          std::to_string(reading.run.cycles) + "/" +
+                          std::to_string(reading.run.rounds));
+    }
     return text;
 }
 
@@ -281,6 +290,53 @@ TEST(ParseCommandLine, ChecksOfEachMode) {
         {{"--tournament"}, "! --tournament needs warriors"},
         {{"--tournament", "--self"}, "! --tournament needs warriors"},
         {{"--tournament", "-r", "0", "w.red"}, "tournament [w.red] r=0"},
+    });
+}
+
+// --dialect for every mode that reads sources; the run values of the pmars dialect from -s, -p, -c
+// and -r, and -s, -p, -c allowed with -A under it alone.
+TEST(ParseCommandLine, TheDialectAndItsRunValues) {
+    Check({
+        {{"--dialect", "korvex", "a.red", "b.red"}, "pair [a.red b.red]"},
+        {{"--dialect", "pmars", "a.red", "b.red"},
+         "pair [a.red b.red] dialect=pmars run=8000/800/80000/1"},
+        {{"--dialect=pmars", "-s", "55", "-p", "8", "-c", "-3", "-r", "7", "a.red", "b.red"},
+         "pair [a.red b.red] r=7 s=55 c=-3 p=8 dialect=pmars run=55/8/-3/7"},
+        {{"--di", "pmars", "--dialect", "korvex", "a.red", "b.red"}, "pair [a.red b.red]"},
+        {{"--bench", "--dialect", "pmars", "w.red", "x.red"},
+         "bench [w.red x.red] r=100 dialect=pmars run=8000/800/80000/100"},
+        {{"--tournament", "--dialect", "pmars", "-r", "9223372036854775807", "w.red"},
+         "tournament [w.red] r=9223372036854775807 dialect=pmars run=8000/800/80000/2147483647"},
+        {{"--tournament", "--dialect", "pmars", "-r", "0", "w.red"},
+         "tournament [w.red] r=0 dialect=pmars run=8000/800/80000/0"},
+        // -A: rounds are 1; -s, -p and -c only with the pmars dialect, nothing else of a battle.
+        {{"-A", "--dialect", "pmars", "a.red"},
+         "assemble [a.red] dialect=pmars run=8000/800/80000/1"},
+        {{"-A", "--dialect", "pmars", "-s", "100", "-p", "3", "-c", "9", "a.red"},
+         "assemble [a.red] s=100 c=9 p=3 dialect=pmars run=100/3/9/1"},
+        {{"-A", "--dialect", "korvex", "a.red"}, "assemble [a.red]"},
+        {{"-A", "-s", "100", "a.red"}, "! -A assembles a file and takes no battle options"},
+        {{"-A", "--dialect", "korvex", "-c", "9", "a.red"},
+         "! -A assembles a file and takes no battle options"},
+        {{"-A", "--dialect", "pmars", "-r", "2", "a.red"},
+         "! -A takes no battle options but -s, -p and -c (with --dialect pmars)"},
+        {{"-A", "--dialect", "pmars", "-D", "N=1", "a.red"},
+         "! -A takes no battle options but -s, -p and -c (with --dialect pmars)"},
+        {{"-A", "--dialect", "pmars", "--format", "csv", "a.red"},
+         "! -A takes no battle options but -s, -p and -c (with --dialect pmars)"},
+        {{"-A", "--dialect", "pmars", "-s", "0", "a.red"},
+         "! -s needs a core size of 1 .. 10000, not '0'"},
+        // A word that is no dialect, and --rank, which reads no sources.
+        {{"--dialect", "PMARS", "a.red", "b.red"},
+         "! --dialect needs korvex or pmars, not 'PMARS'"},
+        {{"--dialect", "", "a.red", "b.red"}, "! --dialect needs korvex or pmars, not ''"},
+        {{"--dialect=88", "-A", "a.red"}, "! --dialect needs korvex or pmars, not '88'"},
+        {{"a.red", "b.red", "--dialect"}, "! option --dialect needs a value"},
+        {{"--rank", "--dialect", "pmars", "a.csv"},
+         "! --rank reads results and takes no battle options"},
+        {{"--rank", "--dialect", "korvex", "a.csv"},
+         "! --rank reads results and takes no battle options"},
+        {{"--rank", "-s", "100", "a.csv"}, "! --rank reads results and takes no battle options"},
     });
 }
 

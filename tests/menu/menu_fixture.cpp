@@ -89,6 +89,7 @@ void MenuTest::SetUp() {
     platform::UseVirtualGraphics(false);
     platform::UseVirtualMouse();
     unsetenv("KORVEX_SEED");
+    unsetenv("KORVEX_DIALECT");
 }
 
 void MenuTest::TearDown() {
@@ -96,6 +97,7 @@ void MenuTest::TearDown() {
     EXPECT_EQ(keyscript::EntriesLeft(), 0u) << "keys of the script were left unread";
     platform::StopVirtualText();
     unsetenv("KORVEX_SEED");
+    unsetenv("KORVEX_DIALECT");
     EXPECT_EQ(chdir(previousDir.c_str()), 0);
 }
 

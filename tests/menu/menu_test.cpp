@@ -97,6 +97,24 @@ TEST_F(MenuTest, AssemblyErrorShowsTheListingAndBlocksRun) {
     EXPECT_EQ(sim::warriorSlots[0].status, sim::AssemblyError);
 }
 
+// A series whose warrior does not assemble ends at once, back in the menu, instead of asking to
+// run again and again until a key is pressed.
+TEST_F(MenuTest, AutoWithAWarriorInErrorEndsTheSeries) {
+    Settings();
+    Write("bad.red", "start   mov #1, #2\n");
+    Write("imp.red", ImpSource);
+    Type("a5\r");
+    Pick('b');
+    Type(" ");  // after the listing
+    Pick('i');
+    Snapshot();
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    EXPECT_EQ(sim::interactive.series.battlesLeft, 0);
+    EXPECT_EQ(sim::warriorSlots[0].status, sim::AssemblyError);
+    EXPECT_TRUE(Contains(Row(Snapshots()[0], 17), "Result     : 0  0  0")) << Text(Snapshots()[0]);
+}
+
 TEST_F(MenuTest, SourcesThatAreNotRedFilesGoThroughTheMacroCommand) {
     const std::string copy = "echo \"$@\" >> args; cp \"$1\" \"${1%.*}.red\"\n";
     struct Case {
@@ -359,6 +377,75 @@ TEST_F(MenuTest, BadSettingsAndSeedStopBeforeAnythingIsShown) {
     setenv("KORVEX_SEED", "seven", 1);
     EXPECT_EQ(RunKorvex(), 1);
     EXPECT_EQ(platform::DumpScreen(), fresh);
+    unsetenv("KORVEX_SEED");
+    for (const char* word : {"Pmars", "88", " korvex"}) {
+        setenv("KORVEX_DIALECT", word, 1);
+        EXPECT_EQ(RunKorvex(), 2) << word;
+        EXPECT_EQ(platform::DumpScreen(), fresh) << word;
+    }
+}
+
+// A source of the hills' dialect: a FOR block, and ;assert lines that hold only when the
+// predefined names read the settings (core 800, cycles 1234, tasks 77) and the series of 2.
+const char* const hillsSource =
+    ";assert CORESIZE == 800 && MAXPROCESSES == 77\n"
+    ";assert MAXCYCLES == 1234 && ROUNDS == 2\n"
+    "i   for 2\n"
+    "    mov 0, 1\n"
+    "    rof\n";
+const char* const hillsSettings =
+    "800\r\n1234\r\n77\r\nted.com\r\n2\r\n14\r\n0\r\n0 0 0\r\n\r\n*.red\r\n\r\n\r\n";
+
+TEST_F(MenuTest, KorvexDialectPmarsAssemblesWithTheSettingsAndTheSeries) {
+    Write("korvex.int", hillsSettings);
+    Write("hills.red", hillsSource);
+    Write("imp.red", ImpSource);
+    setenv("KORVEX_DIALECT", "pmars", 1);
+    Type("d");  // the display off
+    Type("a2\r");
+    Pick('h');
+    Pick('i');
+    Snapshot();  // the menu once the series is over
+    Type("q");
+    ASSERT_EQ(RunKorvex(), 0);
+    EXPECT_EQ(sim::warriorSlots[0].status, sim::Ready);
+    EXPECT_EQ(sim::warriorSlots[1].status, sim::Ready);
+    const sim::BattleTally& tally = sim::interactive.series.tally;
+    EXPECT_EQ(tally.wins1 + tally.wins2 + tally.ties, 2u);
+}
+
+// Loaded without a series, the source's ROUNDS is 1 and its second ;assert is false.
+TEST_F(MenuTest, KorvexDialectKorvexOrAFalseAssertRefusesTheHillsSource) {
+    struct Case {
+        const char* dialect;  // nullptr: unset
+        const char* reason;
+    };
+    const Case cases[] = {
+        {nullptr, "<== bad opcode"},
+        {"", "<== bad opcode"},
+        {"korvex", "<== bad opcode"},
+        {"pmars", "ROUNDS == 2 is false"},
+    };
+    Write("korvex.int", hillsSettings);
+    Write("hills.red", hillsSource);
+    Write("imp.red", ImpSource);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialect == nullptr ? "unset" : c.dialect);
+        if (c.dialect != nullptr) setenv("KORVEX_DIALECT", c.dialect, 1);
+        Type("l");
+        Pick('h');
+        Snapshot();  // the listing waits for a key
+        Type(" ");
+        Pick('i');
+        Type("q");
+        ASSERT_EQ(RunKorvex(), 0);
+        const std::string listing = Text(Snapshots().back());
+        EXPECT_TRUE(Contains(listing, c.reason)) << listing;
+        EXPECT_EQ(sim::warriorSlots[0].status, sim::AssemblyError);
+        EXPECT_EQ(sim::warriorSlots[1].status, sim::Ready);
+        unsetenv("KORVEX_DIALECT");
+        FreshScreen();
+    }
 }
 
 TEST(BuildExecuteParameters, ReplacesHashOneAndHashTwoOnly) {

@@ -110,4 +110,28 @@ TEST(AssembleImage, FailuresSayWhere) {
     EXPECT_EQ(defined.assembly.failure.word, "loop");
 }
 
+// The reading says the dialect and the run values its predefined names give; defines still apply,
+// and an assembled file is read as it stands.
+TEST(AssembleImage, LoadWarriorReadsASourceAsTheReadingSays) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.File("run.red"),
+                           "step equ 1\n  dat #step, #MAXPROCESSES\n  dat #MAXCYCLES, #ROUNDS\n");
+    const sim::SourceReading pmars{assembler::Dialect::Pmars, {8000, 77, 1234, 5}};
+    const sim::WarriorBuild read = sim::LoadWarrior(dir.File("run.red"), {}, pmars);
+    ASSERT_TRUE(read.ok) << read.assembly.failure.reason;
+    ASSERT_EQ(read.image.lines.size(), 3u);
+    EXPECT_EQ(Lines(read.image)[0], std::make_tuple(5, 1, 77));
+    EXPECT_EQ(Lines(read.image)[1], std::make_tuple(5, 1234, 5));
+    const sim::WarriorBuild defined = sim::LoadWarrior(dir.File("run.red"), {{"step", "3"}}, pmars);
+    ASSERT_TRUE(defined.ok) << defined.assembly.failure.reason;
+    EXPECT_EQ(Lines(defined.image)[0], std::make_tuple(5, 3, 77));
+    // The default reading is the own dialect, which has no predefined names.
+    EXPECT_FALSE(sim::LoadWarrior(dir.File("run.red")).ok);
+
+    testsupport::WriteFile(dir.File("run.rec"), "16 0 1\n255 1 1\n");
+    const sim::WarriorBuild recorded = sim::LoadWarrior(dir.File("run.rec"), {}, pmars);
+    ASSERT_TRUE(recorded.ok) << recorded.error;
+    EXPECT_EQ(Lines(recorded.image)[0], std::make_tuple(16, 0, 1));
+}
+
 }  // namespace
