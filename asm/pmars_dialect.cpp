@@ -45,6 +45,7 @@ struct PendingLabel {
     std::string name;
     int line = 0;
     int column = 0;
+    bool beforeFor = false;  // pending at a FOR line: it names an instruction, never an EQU
 };
 
 // An instruction as the expansion leaves it: its operand tokens with the EQU texts defined above
@@ -619,7 +620,12 @@ struct Front {
 
     void Equ(const Tokens& tokens, size_t p, const Line& line) {
         const Tokens text(tokens.begin() + p + 1, tokens.end());
-        if (pending.empty()) {
+        // Labels pending from before a FOR line wait for the next instruction.
+        std::vector<PendingLabel> names, waiting;
+        for (PendingLabel& label : pending)
+            (label.beforeFor ? waiting : names).push_back(std::move(label));
+        pending = std::move(waiting);
+        if (names.empty()) {
             // A further line of the EQU just defined, or an EQU without a name.
             for (const std::string& name : equNames) symbols[name].text.push_back(text);
             if (equNames.empty() && !equDropped)
@@ -627,7 +633,7 @@ struct Front {
             return;
         }
         equNames.clear();
-        for (const PendingLabel& label : pending) {
+        for (const PendingLabel& label : names) {
             Symbol& symbol = symbols[label.name];
             if (symbol.fromDefine) continue;  // the define's text counts
             symbol.isEqu = true;
@@ -636,7 +642,6 @@ struct Front {
         }
         // An EQU that only defines' names have passes over its further lines too.
         equDropped = equNames.empty();
-        pending.clear();
     }
 
     void End(const Tokens& tokens, size_t p, const Line& line) {
@@ -683,6 +688,7 @@ struct Front {
             counter = pending.back().name;
             pending.pop_back();
         }
+        for (PendingLabel& label : pending) label.beforeFor = true;
         Tokens countTokens;
         const Tokens rest(tokens.begin() + p + 1, tokens.end());
         if (rest.empty()) {
@@ -712,7 +718,8 @@ struct Front {
         };
         const std::string written = Trim(pmars::TokenText(line.tokens));
         if (!pmars::EvaluateTokens(tokens, 0, tokens.size(), nameValue, value, error)) {
-            Warn(";assert " + written + " cannot be evaluated: " + error.reason, line.number,
+            Warn((written.empty() ? ";assert" : ";assert " + written) +
+                     " cannot be evaluated: " + error.reason, line.number,
                  error.column);
             return;
         }
