@@ -21,6 +21,9 @@ struct MatchSettings : BattleParameters {
     int64_t rounds = 1;          // battles per pair
     uint64_t seed = 0;
     int threads = 0;  // 0: one per processor
+    // Who moves first: false, A in every battle; true, A in the even battles of a pair and B in
+    // the odd ones (benchmarks and tournaments).
+    bool alternate = false;
 };
 // Indices into the warriors given; a is warrior 1.
 struct MatchPair {
