@@ -684,7 +684,8 @@ struct Front {
             return true;
         }
         equNames.clear();
-        if (!pending.empty()) {
+        // Labels still waiting from an outer FOR line name an instruction, not this counter.
+        if (!pending.empty() && !pending.back().beforeFor) {
             counter = pending.back().name;
             pending.pop_back();
         }
