@@ -58,7 +58,7 @@ TEST_F(MatchCommandTest, FolderGivesItsWarriorsInNameOrderAndNothingElse) {
     const ProgramResult r =
         Korvex({"--tournament", "-r", "2", "--seed", "1", "--format", "csv", "f/", "g"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    const std::string settings = ",2,8000,80000,800,1";
+    const std::string settings = ",2,8000,80000,800,1,0,,first,,korvex";
     EXPECT_EQ(Rows(r.out), (std::vector<std::string>{
                                "f/a.red,b.red,0,2,0,0.0" + settings,
                                "f/a.red,c.rec,0,2,0,0.0" + settings,
@@ -108,14 +108,15 @@ TEST_F(MatchCommandTest, UnassemblableWarriorInTheMiddleIsLeftOut) {
 TEST_F(MatchCommandTest, PairScoresTheSameInEveryModeAndOnAnyThreads) {
     const std::string pebble = Example("pebble.red"), lookout = Example("lookout.red"),
                       sweeper = Example("sweeper.red");
-    const std::string tail = ",60,8000,80000,800,42";
+    const std::string tail = ",60,8000,80000,800,42,";
     const auto row = [&](const char* a, const char* b, const std::string& results) {
         int w1 = 0, w2 = 0, t = 0;
         EXPECT_EQ(std::sscanf(results.c_str(), "Results: %d %d %d", &w1, &w2, &t), 3) << results;
         char score[16];
         std::snprintf(score, sizeof score, "%.1f", (3.0 * w1 + t) * 100 / 60);
         return std::string(a) + "," + b + "," + std::to_string(w1) + "," + std::to_string(w2) +
-               "," + std::to_string(t) + "," + score + tail;
+               "," + std::to_string(t) + "," + score + tail + std::to_string(60 - w1 - w2 - t) +
+               ",,first,,korvex";
     };
     const ProgramResult pl = Korvex({"-r", "60", "--seed", "42", pebble, lookout});
     const ProgramResult ps = Korvex({"-r", "60", "--seed", "42", pebble, sweeper});
@@ -172,13 +173,20 @@ assert len(data['pairs']) == 6 == len(rows), (len(data['pairs']), len(rows))
 for record, row in zip(data['pairs'], rows):
     assert set(record) == set(row), (record, row)
     for key in record:
-        assert str(record[key]) == row[key], (key, record[key], row[key])
-    assert record['wins'] + record['losses'] + record['ties'] <= record['battles']
+        # json's null is csv's empty field (a random placement).
+        text = '' if record[key] is None else str(record[key])
+        assert text == row[key], (key, record[key], row[key])
+    assert record['wins'] + record['losses'] + record['ties'] + record['nobody'] == \
+        record['battles'], record
     assert record['score'] == round((3 * record['wins'] + record['ties']) * 100 / 4, 1)
 names = [(p['warrior'], p['opponent']) for p in data['pairs']]
 odd, plain, tab = 'odd, "quoted".red', 'plain.red', 'tab\tand \\ back.red'
 assert names == [(odd, odd), (odd, plain), (odd, tab), (plain, plain), (plain, tab),
                  (tab, tab)], names
+# Two copies of a lone DAT die in the same cycle: nobody wins.
+assert data['pairs'][5]['nobody'] == 4, data['pairs'][5]
+assert [(s['rank'], s['warrior']) for s in data['ranking']] == [(1, odd), (1, plain), (3, tab)], \
+    data['ranking']
 print('ok')
 )";
     WriteFile(dir.File("out.json"), j.out);
@@ -294,7 +302,8 @@ TEST_F(MatchCommandTest, DefineTunesTheWarriorsConstant) {
     const ProgramResult bench =
         run({"--bench", "--format", "csv", "--seed", "1", "-D", "step=4", "dwarf.red", "imp.red"});
     EXPECT_EQ(Rows(bench.out),
-              (std::vector<std::string>{"dwarf.red,imp.red,3,0,0,300.0,3,8000,5,800,1"}));
+              (std::vector<std::string>{"dwarf.red,imp.red,3,0,0,300.0,3,8000,5,800,1,0,7,first,"
+                                        "step=4,korvex"}));
 
     struct Bad {
         std::vector<std::string> args;
