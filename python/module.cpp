@@ -526,8 +526,8 @@ PYBIND11_MODULE(korvex, m) {
         .def("__repr__", [](const Result& r) {
             return "Result(wins_a=" + std::to_string(r.winsA) +
                    ", wins_b=" + std::to_string(r.winsB) + ", ties=" + std::to_string(r.ties) +
-                   ", nobody=" + std::to_string(r.nobody) +
-                   ", seed=" + std::to_string(r.seed) + ")";
+                   ", nobody=" + std::to_string(r.nobody) + ", seed=" + std::to_string(r.seed) +
+                   ")";
         });
 
     py::class_<PairResult>(m, "PairResult",

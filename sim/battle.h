@@ -96,8 +96,8 @@ struct BattleTally {
 };
 
 // Adds a scored battle to a tally with wins1, wins2 and ties of any width (the series' own, or a
-// headless run's 64-bit counts); NoSurvivor into its `nobody` where it has one (the match runner's),
-// else nowhere, as NotScored.
+// headless run's 64-bit counts); NoSurvivor into its `nobody` where it has one (the match
+// runner's), else nowhere, as NotScored.
 template <class Tally>
 void CountOutcome(Tally& tally, Outcome outcome) {
     switch (outcome) {

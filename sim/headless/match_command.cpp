@@ -343,9 +343,9 @@ ExitStatus RunMatchCommand(const Command& command) {
     std::string defines;  // as given, NAME=VALUE
     for (const assembler::Define& define : command.defines)
         defines += (defines.empty() ? "" : " ") + define.name + "=" + define.value;
-    const RunSettings run{s.coreSize,     s.cycleBudget, s.maxTasks,
-                          s.rounds,       s.seed,        s.fixedPosition,
-                          s.alternate,    defines,       assembler::DialectName(command.dialect)};
+    const RunSettings run{s.coreSize,  s.cycleBudget, s.maxTasks,
+                          s.rounds,    s.seed,        s.fixedPosition,
+                          s.alternate, defines,       assembler::DialectName(command.dialect)};
     std::vector<PairRecord> records;
     for (size_t p = 0; p < pairs.size(); ++p)
         records.push_back({names[pairs[p].a], names[pairs[p].b], tallies[p].wins1, tallies[p].wins2,

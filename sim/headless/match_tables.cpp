@@ -197,8 +197,8 @@ double MeanScore(const std::vector<BenchRow>& rows) {
 std::string BenchText(const std::string& warrior, const std::vector<PairRecord>& records,
                       const std::string& settingsLine) {
     const std::vector<BenchRow> rows = BenchRows(records);
-    const bool nobody = std::any_of(rows.begin(), rows.end(),
-                                    [](const BenchRow& row) { return row.nobody != 0; });
+    const bool nobody =
+        std::any_of(rows.begin(), rows.end(), [](const BenchRow& row) { return row.nobody != 0; });
     Table table;
     table.leftAligned = {true, false, false, false, false};
     table.rows.push_back({"opponent", "wins", "losses", "ties", "score"});
@@ -221,9 +221,8 @@ std::vector<Standing> Ranking(const std::vector<PairRecord>& records) {
         sorted.push_back(&r);
     std::sort(sorted.begin(), sorted.end(), [](const PairRecord* x, const PairRecord* y) {
         return std::tie(x->warrior, x->opponent, x->wins, x->losses, x->ties, x->nobody,
-                        x->settings.battles) < std::tie(y->warrior, y->opponent, y->wins,
-                                                        y->losses, y->ties, y->nobody,
-                                                        y->settings.battles);
+                        x->settings.battles) < std::tie(y->warrior, y->opponent, y->wins, y->losses,
+                                                        y->ties, y->nobody, y->settings.battles);
     });
     std::map<std::string, Standing> standings;
     std::map<std::string, MeanOfScores> means;
@@ -324,16 +323,15 @@ std::string JsonRanking(const std::vector<PairRecord>& records) {
 
 std::string JsonText(const std::vector<PairRecord>& records, const RunSettings& s,
                      const char* mode) {
-    std::string text = "{\n  \"mode\": " + JsonString(mode) +
-                       ",\n  \"core\": " + std::to_string(s.core) +
-                       ",\n  \"cycles\": " + std::to_string(s.cycles) +
-                       ",\n  \"tasks\": " + std::to_string(s.tasks) +
-                       ",\n  \"position\": " + JsonPosition(s.fixedPosition) +
-                       ",\n  \"order\": " + JsonString(OrderName(s.alternate)) +
-                       ",\n  \"defines\": " + JsonString(s.defines) +
-                       ",\n  \"dialect\": " + JsonString(s.dialect) +
-                       ",\n  \"battles\": " + Number(s.battles) +
-                       ",\n  \"seed\": " + std::to_string(s.seed) + ",\n  \"pairs\": [";
+    std::string text =
+        "{\n  \"mode\": " + JsonString(mode) + ",\n  \"core\": " + std::to_string(s.core) +
+        ",\n  \"cycles\": " + std::to_string(s.cycles) +
+        ",\n  \"tasks\": " + std::to_string(s.tasks) +
+        ",\n  \"position\": " + JsonPosition(s.fixedPosition) +
+        ",\n  \"order\": " + JsonString(OrderName(s.alternate)) +
+        ",\n  \"defines\": " + JsonString(s.defines) +
+        ",\n  \"dialect\": " + JsonString(s.dialect) + ",\n  \"battles\": " + Number(s.battles) +
+        ",\n  \"seed\": " + std::to_string(s.seed) + ",\n  \"pairs\": [";
     for (size_t i = 0; i < records.size(); ++i) {
         const PairRecord& r = records[i];
         const RunSettings& rs = r.settings;
@@ -530,8 +528,8 @@ bool RankReader::TakeRow() {
     s.cycles = static_cast<int32_t>(cycles);
     s.tasks = static_cast<int32_t>(tasks);
     int64_t sum = 0;
-    const bool over = __builtin_add_overflow(r.wins, r.losses, &sum) ||
-                      __builtin_add_overflow(sum, r.ties, &sum);
+    const bool over =
+        __builtin_add_overflow(r.wins, r.losses, &sum) || __builtin_add_overflow(sum, r.ties, &sum);
     if (columns_ == header.size()) {
         if (!count(11, "nobody", r.nobody)) return false;
         if (!f[12].empty() && !setting(12, "position", PositionRange, s.fixedPosition))
@@ -557,8 +555,8 @@ bool RankReader::TakeRow() {
     }
     const std::string score = ScoreText(PairScore(r.wins, r.ties, s.battles));
     if (f[5] != score)
-        return Fail(rowLine_, "score " + Shown(f[5]) + " does not match the counts, which give " +
-                                  score);
+        return Fail(rowLine_,
+                    "score " + Shown(f[5]) + " does not match the counts, which give " + score);
 
     const RowPlace place{files_.size() - 1, rowLine_};
     if (!records_.empty()) {
@@ -572,16 +570,14 @@ bool RankReader::TakeRow() {
                                       "defines and dialect)");
         const auto differs = [&](const char* name, const std::string& value,
                                  const std::string& firstValue) {
-            return Fail(rowLine_, std::string(name) + " " + value + " where " +
-                                      Where(firstPlace) + " has " + firstValue);
+            return Fail(rowLine_, std::string(name) + " " + value + " where " + Where(firstPlace) +
+                                      " has " + firstValue);
         };
         const auto position = [](int64_t p) { return p >= 0 ? Number(p) : std::string("random"); };
-        if (s.core != first.core)
-            return differs("core", Number(s.core), Number(first.core));
+        if (s.core != first.core) return differs("core", Number(s.core), Number(first.core));
         if (s.cycles != first.cycles)
             return differs("cycles", Number(s.cycles), Number(first.cycles));
-        if (s.tasks != first.tasks)
-            return differs("tasks", Number(s.tasks), Number(first.tasks));
+        if (s.tasks != first.tasks) return differs("tasks", Number(s.tasks), Number(first.tasks));
         if (s.battles != first.battles)
             return differs("battles", Number(s.battles), Number(first.battles));
         if (s.seed != first.seed)

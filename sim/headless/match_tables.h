@@ -61,9 +61,10 @@ std::string BenchText(const std::string& warrior, const std::vector<PairRecord>&
                       const std::string& settingsLine);
 
 // A warrior's place in a ranking: the mean of its pairs' scores, its wins, losses, ties and battles
-// nobody won over them all (the last a column of the table when any is not 0). Equal means share a rank and are ordered by name (means that are equal as fractions are
-// equal here: with the same battles in every pair, a mean is one division of whole numbers). A pair
-// of a warrior against itself counts once, from A's side.
+// nobody won over them all (the last a column of the table when any is not 0). Equal means share a
+// rank and are ordered by name (means that are equal as fractions are equal here: with the same
+// battles in every pair, a mean is one division of whole numbers). A pair of a warrior against
+// itself counts once, from A's side.
 struct Standing {
     int rank = 0;
     std::string warrior;
@@ -103,7 +104,7 @@ struct RowPlace {
 // row: an eleven-column row says nothing of position, order, defines or dialect. Of an
 // eleven-column row, the battles that its counts leave over were won by nobody.
 class RankReader {
-public:
+  public:
     static constexpr size_t MaxRowBytes = size_t{1} << 20;
 
     // Starts the next file.
@@ -121,7 +122,7 @@ public:
     uint64_t PairsHeld() const { return records_.size(); }
     uint64_t PairsNamed() const;
 
-private:
+  private:
     bool Fail(int64_t line, const std::string& what);
     bool EndField();
     bool EndRow();
@@ -139,9 +140,9 @@ private:
     std::string field_;
     bool rowStarted_ = false;
     size_t rowBytes_ = 0;
-    int64_t line_ = 1;      // the line being read
-    int64_t rowLine_ = 1;   // the line the row began on
-    size_t columns_ = 0;    // of the file's header; 0: none read yet
+    int64_t line_ = 1;     // the line being read
+    int64_t rowLine_ = 1;  // the line the row began on
+    size_t columns_ = 0;   // of the file's header; 0: none read yet
     size_t firstColumns_ = 0;
     // The records by their pair, the names in order; every warrior's battles so far.
     std::map<std::pair<std::string, std::string>, size_t> pairs_;

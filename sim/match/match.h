@@ -88,8 +88,8 @@ using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 // (n from 0) is seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's
 // tally does not depend on the threads, on the other pairs, or on the mode. tallies gets one entry
 // per pair (after Stopped, the battles that were fought). A battle in which both warriors die in
-// the same cycle counts as `nobody`. NoThread: no thread could be started, or the arguments cannot be
-// run (a pair's index outside `warriors`, a null image, a core size outside 1 .. 10000, rounds
+// the same cycle counts as `nobody`. NoThread: no thread could be started, or the arguments cannot
+// be run (a pair's index outside `warriors`, a null image, a core size outside 1 .. 10000, rounds
 // below 0, more battles than an int64_t counts); error says why. When only some of the threads
 // start, the run goes on with them and error holds a note saying how many, set before the first
 // tick. Fault: a battle met an unknown opcode, which stops the run as the tick does (the tallies

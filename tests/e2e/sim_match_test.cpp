@@ -273,6 +273,129 @@ TEST_F(MatchCommandTest, BadOptionsGetOneLineAndStatus2) {
     EXPECT_EQ(bad.err.rfind("korvex: r.csv line 1: expected the header", 0), 0u) << bad.err;
 }
 
+// Two warriors of one DAT each die in their first step, in the same cycle: the battles are
+// nobody's, in every table and file, while the pair run's line keeps its three counts.
+TEST_F(MatchCommandTest, BattlesNobodyWonAreCountedEverywhere) {
+    WriteFile(dir.File("d.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("e.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("imp.red"), "MOV 0, 1\n");
+    const std::vector<std::string> settings = {"-r", "3", "--seed", "1"};
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), settings.begin(), settings.end());
+        const ProgramResult r = Korvex(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    };
+    EXPECT_EQ(run({"d.red", "e.red"}), "Results: 0 0 0\n");
+    EXPECT_EQ(run({"--bench", "d.red", "e.red", "imp.red"}),
+              "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 1\n"
+              "opponent  wins  losses  ties  nobody  score\n"
+              "e.red        0       0     0       3    0.0\n"
+              "imp.red      0       3     0       0    0.0\n"
+              "d.red: mean score 0.0 over 2 opponents\n");
+    EXPECT_EQ(
+        Rows(run({"--bench", "--format", "csv", "d.red", "e.red"})),
+        (std::vector<std::string>{"d.red,e.red,0,0,0,0.0,3,8000,80000,800,1,3,,first,,korvex"}));
+    const std::string ranking = run({"--tournament", "d.red", "e.red", "imp.red"});
+    EXPECT_EQ(ranking,
+              "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 1\n"
+              "rank  warrior  score  wins  losses  ties  nobody\n"
+              "   1  imp.red  300.0     6       0     0       0\n"
+              "   2  d.red      0.0     0       3     0       3\n"
+              "   2  e.red      0.0     0       3     0       3\n");
+    EXPECT_NE(run({"--tournament", "--format", "json", "d.red", "e.red"}).find("\"nobody\": 3"),
+              std::string::npos);
+    // The rows of earlier versions, without the count, give the same ranking: the battles their
+    // counts leave over were nobody's.
+    WriteFile(dir.File("old.csv"),
+              "warrior,opponent,wins,losses,ties,score,battles,core,cycles,tasks,seed\n"
+              "d.red,e.red,0,0,0,0.0,3,8000,80000,800,1\n"
+              "d.red,imp.red,0,3,0,0.0,3,8000,80000,800,1\n"
+              "e.red,imp.red,0,3,0,0.0,3,8000,80000,800,1\n");
+    const ProgramResult old = Korvex({"--rank", "old.csv"});
+    EXPECT_EQ(old.exitCode, 0) << old.err;
+    EXPECT_EQ(old.out, ranking);
+}
+
+// A name with a line break (and a comma and a quote) goes into csv quoted and comes back from
+// --rank as the tournament printed it.
+TEST_F(MatchCommandTest, CsvRoundTripWithALineBreakInAName) {
+    std::filesystem::create_directories(dir.File("f"));
+    WriteFile(dir.File("f/two\nlines, \"odd\".red"), "MOV 0, 1\n");
+    WriteFile(dir.File("f/dat.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("f/plain.red"), "MOV 0, 2\n");
+    const std::vector<std::string> run = {"--tournament", "-r",  "4", "--seed", "3",
+                                          "-F",           "100", "f"};
+    const ProgramResult text = Korvex(run);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    std::vector<std::string> csv = run;
+    csv.insert(csv.end(), {"--format", "csv", "-o", "t.csv"});
+    ASSERT_EQ(Korvex(csv).exitCode, 0);
+    EXPECT_NE(ReadFile(dir.File("t.csv")).find(",\"two\nlines, \"\"odd\"\".red\","),
+              std::string::npos);
+    const ProgramResult ranked = Korvex({"--rank", "t.csv"});
+    EXPECT_EQ(ranked.exitCode, 0) << ranked.err;
+    EXPECT_EQ(ranked.err, "");
+    EXPECT_EQ(ranked.out, text.out);  // the fixed position included
+}
+
+// What --rank refuses prints nothing and ends with status 1, naming the file and line; rows
+// that miss a pair still give the ranking, and say so.
+TEST_F(MatchCommandTest, RankRefusesRowsItCannotTrust) {
+    WriteFile(dir.File("a.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("b.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("c.red"), "MOV 0, 2\n");
+    const auto csv = [&](const std::vector<std::string>& extra, const char* file) {
+        std::vector<std::string> args = {"-r", "2", "--seed", "1", "--format", "csv", "-o", file};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ProgramResult r = Korvex(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    };
+    csv({"--tournament", "a.red", "b.red", "c.red"}, "t.csv");
+    csv({"--bench", "a.red", "b.red", "c.red"}, "bench.csv");
+    csv({"--tournament", "--seed", "2", "a.red", "b.red"}, "seed2.csv");
+    std::string hello = ReadFile(dir.File("t.csv"));
+    hello.replace(hello.find(",0.0,"), 5, ",hello,");
+    WriteFile(dir.File("hello.csv"), hello);
+    struct Case {
+        std::vector<std::string> files;
+        const char* error;
+    };
+    const Case refused[] = {
+        {{"t.csv", "t.csv"},
+         "korvex: t.csv line 2: 'a.red' against 'b.red' again: first at t.csv line 2\n"},
+        {{"bench.csv", "t.csv"},
+         "korvex: t.csv line 2: 'a.red' against 'b.red' again: first at bench.csv line 2\n"},
+        {{"/dev/zero"}, "korvex: /dev/zero line 1: a row of more than 1 MB\n"},
+    };
+    for (const Case& c : refused) {
+        std::vector<std::string> args = {"--rank"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const ProgramResult r = Korvex(args);
+        EXPECT_EQ(r.exitCode, 1) << c.error;
+        EXPECT_EQ(r.out, "") << c.error;
+        EXPECT_EQ(r.err, c.error);
+    }
+    // The seed of another run, a score that is not one.
+    ProgramResult r = Korvex({"--rank", "bench.csv", "seed2.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "korvex: seed2.csv line 2: seed 2 where bench.csv line 2 has 1\n");
+    r = Korvex({"--rank", "hello.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("hello.csv line "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": score 'hello' does not match the counts"), std::string::npos) << r.err;
+    // A benchmark's rows are not a tournament's: the ranking, and what it lacks.
+    r = Korvex({"--rank", "bench.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("rank  warrior"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "korvex: incomplete: 2 of 3 pairs\n");
+    r = Korvex({"--rank", "t.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
 // A dwarf at 0 and an imp at 7, five cycles: with a step of 4 the dwarf's second bomb lands on the
 // imp's next cell, with the source's 6 it misses.
 TEST_F(MatchCommandTest, DefineTunesTheWarriorsConstant) {

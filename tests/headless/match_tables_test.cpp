@@ -111,8 +111,8 @@ TEST(MatchTables, NobodyIsAColumnOnlyWhenAPairHasOne) {
     const std::vector<PairRecord> none = {Record("w", "a", 1, 1, 1, 3)};
     EXPECT_EQ(sim::BenchText("w", none, "S").find("nobody"), std::string::npos);
     EXPECT_EQ(sim::RankingText(none, "S").find("nobody"), std::string::npos);
-    const std::vector<PairRecord> some = {Record("w", "a", 1, 1, 1, 3), Record("w", "b", 1, 0, 0, 3),
-                                          Record("a", "b", 0, 0, 0, 3)};
+    const std::vector<PairRecord> some = {
+        Record("w", "a", 1, 1, 1, 3), Record("w", "b", 1, 0, 0, 3), Record("a", "b", 0, 0, 0, 3)};
     EXPECT_EQ(sim::BenchText("w", {some[0], some[1]}, "S"),
               "S\n"
               "opponent  wins  losses  ties  nobody  score\n"
@@ -170,9 +170,9 @@ TEST(MatchTables, CsvRoundTripWithTheNewColumns) {
     // Rows of eleven columns, as earlier versions wrote them: the battles their counts leave
     // over were won by nobody, the placement random, A first, no defines, the own dialect.
     read.clear();
-    ASSERT_TRUE(sim::ReadCsvRecords(std::string(sim::CsvHeaderEleven) +
-                                        "\na,b,3,2,90,99.0,100,8000,80000,800,1234567\n",
-                                    "old.csv", read, error))
+    ASSERT_TRUE(sim::ReadCsvRecords(
+        std::string(sim::CsvHeaderEleven) + "\na,b,3,2,90,99.0,100,8000,80000,800,1234567\n",
+        "old.csv", read, error))
         << error;
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].nobody, 5);
@@ -182,8 +182,8 @@ TEST(MatchTables, CsvRoundTripWithTheNewColumns) {
 // A row of 16 fields: 1 win, 2 losses, 3 ties and 4 battles nobody won of 10, seed 1; `changed`
 // replaces fields by their index.
 std::string Row(const char* a, const char* b, const std::map<int, std::string>& changed = {}) {
-    std::vector<std::string> fields = {a,       b,  "1", "2", "3",     "60.0", "10", "8000",
-                                       "80000", "800", "1", "4", "", "first", "",     "korvex"};
+    std::vector<std::string> fields = {a,       b,     "1", "2", "3", "60.0",  "10", "8000",
+                                       "80000", "800", "1", "4", "",  "first", "",   "korvex"};
     for (const auto& [i, text] : changed)
         fields[static_cast<size_t>(i)] = text;
     std::string row;
@@ -214,7 +214,8 @@ TEST(MatchTables, RankReaderRefusesWhatItCannotTrust) {
          "x.csv line 2: bad dialect field 'korv': needs korvex or pmars"},
         {{{"x.csv", h11 + "a,b,1,2,3,4.0,10,8000,80000,800\n"}},
          "x.csv line 2: expected 11 fields, found 10"},
-        {{{"x.csv", h + Row("a", "b", {{2, "x"}})}}, "x.csv line 2: bad wins field 'x'" + countWords},
+        {{{"x.csv", h + Row("a", "b", {{2, "x"}})}},
+         "x.csv line 2: bad wins field 'x'" + countWords},
         {{{"x.csv", h + Row("a", "b", {{3, "+2"}})}},
          "x.csv line 2: bad losses field '+2'" + countWords},
         {{{"x.csv", h + Row("a", "b", {{4, "9223372036854775808"}})}},
@@ -281,10 +282,9 @@ TEST(MatchTables, RankReaderRefusesWhatItCannotTrust) {
          "b.csv line 2: a row of 11 fields beside the 16-field rows from a.csv line 2 (rows of 11 "
          "fields do not record the position, order, defines and dialect)"},
         // Counts a ranking could not add up in 64 bits.
-        {{{"x.csv", h + Row("a", "b", {{2, "0"}, {3, "0"}, {4, half}, {6, half}, {11, "0"},
-                                       {5, "100.0"}}) +
-                        Row("a", "c", {{2, "0"}, {3, "0"}, {4, half}, {6, half}, {11, "0"},
-                                       {5, "100.0"}})}},
+        {{{"x.csv",
+           h + Row("a", "b", {{2, "0"}, {3, "0"}, {4, half}, {6, half}, {11, "0"}, {5, "100.0"}}) +
+               Row("a", "c", {{2, "0"}, {3, "0"}, {4, half}, {6, half}, {11, "0"}, {5, "100.0"}})}},
          "x.csv line 3: the battles of 'a' add up to more than 9223372036854775807"},
     };
     for (const Bad& b : bad) {
@@ -294,8 +294,8 @@ TEST(MatchTables, RankReaderRefusesWhatItCannotTrust) {
             reader.BeginFile(name);
             // In two pieces, split inside the first row.
             const size_t half = std::min<size_t>(text.size(), 50);
-            ok = reader.Add(text.data(), half) && reader.Add(text.data() + half, text.size() - half) &&
-                 reader.EndFile();
+            ok = reader.Add(text.data(), half) &&
+                 reader.Add(text.data() + half, text.size() - half) && reader.EndFile();
             if (!ok) break;
         }
         EXPECT_FALSE(ok) << b.error;
@@ -332,7 +332,8 @@ TEST(MatchTables, JsonOfATournamentCarriesTheRanking) {
         "\",\n  \"core\": 8000,\n  \"cycles\": 80000,\n  \"tasks\": 800,\n  \"position\": null,\n"
         "  \"order\": \"first\",\n  \"defines\": \"\",\n  \"dialect\": \"korvex\",\n"
         "  \"battles\": 3,\n  \"seed\": 1234567,\n  \"pairs\": [\n";
-    EXPECT_EQ(sim::JsonText(records, run, "bench"), "{\n  \"mode\": \"bench" + head + pair + "  ]\n}\n");
+    EXPECT_EQ(sim::JsonText(records, run, "bench"),
+              "{\n  \"mode\": \"bench" + head + pair + "  ]\n}\n");
     EXPECT_EQ(sim::JsonText(records, run, "tournament"),
               "{\n  \"mode\": \"tournament" + head + pair +
                   "  ],\n  \"ranking\": [\n"
