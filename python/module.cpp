@@ -307,13 +307,13 @@ std::string ListingText(const Warrior& warrior) {
 
 // The tally of one pair as Python sees it, from the first warrior's side.
 struct Result {
-    int64_t winsA = 0, winsB = 0, ties = 0;
+    int64_t winsA = 0, winsB = 0, ties = 0, nobody = 0;
     double scoreA = 0, scoreB = 0;
     uint64_t seed = 0;
 };
 struct PairResult {
     std::string warrior, opponent;
-    int64_t wins = 0, losses = 0, ties = 0;
+    int64_t wins = 0, losses = 0, ties = 0, nobody = 0;
     double score = 0;
 };
 
@@ -412,6 +412,7 @@ Result Battle(const Warrior& a, const Warrior& b, const BattleOptions& options) 
     return Result{tally.wins1,
                   tally.wins2,
                   tally.ties,
+                  tally.nobody,
                   sim::PairScore(tally.wins1, tally.ties, battles),
                   sim::PairScore(tally.wins2, tally.ties, battles),
                   settings.seed};
@@ -433,7 +434,7 @@ std::vector<PairResult> PairResults(const sim::MatchSettings& settings,
     for (size_t p = 0; p < pairs.size(); ++p) {
         const sim::PairTally& tally = tallies[p];
         results.push_back(PairResult{warriors[pairs[p].a]->name, warriors[pairs[p].b]->name,
-                                     tally.wins1, tally.wins2, tally.ties,
+                                     tally.wins1, tally.wins2, tally.ties, tally.nobody,
                                      sim::PairScore(tally.wins1, tally.ties, settings.rounds)});
     }
     return results;
@@ -511,17 +512,22 @@ PYBIND11_MODULE(korvex, m) {
                         " instructions>");
         });
 
-    py::class_<Result>(m, "Result", "The tally of battle(): wins of a, wins of b, ties, scores.")
+    py::class_<Result>(m, "Result",
+                       "The tally of battle(): wins of a, wins of b, ties, battles nobody won, "
+                       "scores.")
         .def_readonly("wins_a", &Result::winsA)
         .def_readonly("wins_b", &Result::winsB)
         .def_readonly("ties", &Result::ties)
+        .def_readonly("nobody", &Result::nobody,
+                      "Battles in which both warriors died in the same cycle.")
         .def_readonly("score_a", &Result::scoreA, "(3 x wins_a + ties) x 100 / rounds")
         .def_readonly("score_b", &Result::scoreB, "(3 x wins_b + ties) x 100 / rounds")
         .def_readonly("seed", &Result::seed, "The seed used (drawn when none was given).")
         .def("__repr__", [](const Result& r) {
             return "Result(wins_a=" + std::to_string(r.winsA) +
                    ", wins_b=" + std::to_string(r.winsB) + ", ties=" + std::to_string(r.ties) +
-                   ", seed=" + std::to_string(r.seed) + ")";
+                   ", nobody=" + std::to_string(r.nobody) + ", seed=" + std::to_string(r.seed) +
+                   ")";
         });
 
     py::class_<PairResult>(m, "PairResult",
@@ -532,13 +538,16 @@ PYBIND11_MODULE(korvex, m) {
         .def_readonly("wins", &PairResult::wins)
         .def_readonly("losses", &PairResult::losses)
         .def_readonly("ties", &PairResult::ties)
+        .def_readonly("nobody", &PairResult::nobody,
+                      "Battles in which both warriors died in the same cycle.")
         .def_readonly("score", &PairResult::score, "(3 x wins + ties) x 100 / rounds")
         .def("__repr__", [](const PairResult& r) {
             char score[32];
             std::snprintf(score, sizeof score, "%.1f", r.score);
             return Text("PairResult(" + r.warrior + " vs " + r.opponent + ": wins=" +
                         std::to_string(r.wins) + ", losses=" + std::to_string(r.losses) +
-                        ", ties=" + std::to_string(r.ties) + ", score=" + score + ")");
+                        ", ties=" + std::to_string(r.ties) +
+                        ", nobody=" + std::to_string(r.nobody) + ", score=" + score + ")");
         });
 
     m.def(

@@ -81,7 +81,7 @@ enum class Outcome : uint8_t {
     Warrior1,    // only warrior 1 has tasks left
     Warrior2,    // only warrior 2 has tasks left
     Tie,         // both still have tasks: the cycles ran out
-    NoSurvivor,  // both lost their last task in the same cycle: counted nowhere
+    NoSurvivor,  // both lost their last task in the same cycle: nobody's battle
 };
 
 // Scores the battle once it is over, exactly once: later calls give NotScored, as does a battle
@@ -96,7 +96,8 @@ struct BattleTally {
 };
 
 // Adds a scored battle to a tally with wins1, wins2 and ties of any width (the series' own, or a
-// headless run's 64-bit counts); NotScored and NoSurvivor count nowhere.
+// headless run's 64-bit counts); NoSurvivor into its `nobody` where it has one (the match
+// runner's), else nowhere, as NotScored.
 template <class Tally>
 void CountOutcome(Tally& tally, Outcome outcome) {
     switch (outcome) {
@@ -109,8 +110,10 @@ void CountOutcome(Tally& tally, Outcome outcome) {
         case Outcome::Tie:
             ++tally.ties;
             break;
-        case Outcome::NotScored:
         case Outcome::NoSurvivor:
+            if constexpr (requires { tally.nobody; }) ++tally.nobody;
+            break;
+        case Outcome::NotScored:
             break;
     }
 }

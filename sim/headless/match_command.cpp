@@ -1,6 +1,8 @@
 #include "sim/headless/match_command.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +12,6 @@
 #include <map>
 
 #include "asm/assembler.h"
-#include "platform/read_file.h"
 #include "platform/replace_file.h"
 #include "sim/assemble_image.h"
 #include "sim/headless/command_files.h"
@@ -193,30 +194,60 @@ std::string Formatted(const Command& command, const std::vector<PairRecord>& rec
     return RankingText(records, SettingsLine(run));
 }
 
+// Reads one file into the reader in pieces, so that no line, however long, is held whole.
+bool ReadRows(const std::string& name, RankReader& reader) {
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Complain("cannot read " + name + ": " + std::strerror(errno));
+        return false;
+    }
+    reader.BeginFile(name);
+    std::vector<char> buffer(size_t{1} << 16);
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            Complain("cannot read " + name + ": " + std::strerror(errno));
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            ok = reader.EndFile();
+            break;
+        }
+        if (!reader.Add(buffer.data(), static_cast<size_t>(got))) {
+            ok = false;
+            break;
+        }
+    }
+    close(fd);
+    if (!ok && !reader.Error().empty()) Complain(reader.Error());
+    return ok;
+}
+
+// The ranking of csv rows, refused (nothing printed) for a row RankReader refuses; printed with
+// status 1 when the rows do not hold every pair of the warriors they name.
 ExitStatus RunRank(const Command& command) {
-    std::vector<PairRecord> records;
     for (const std::string& name : command.files)
         if (!CheckReadable(name)) return BadUsage;
     Output output;
     if (!output.Begin(command.output, command.files)) return BadUsage;
-    for (const std::string& name : command.files) {
-        std::string text;
-        int error = 0;
-        if (!platform::ReadWholeFile(name, text, error)) {
-            Complain("cannot read " + name + ": " + std::strerror(error));
-            return Failed;
-        }
-        std::string problem;
-        if (!ReadCsvRecords(text, name, records, problem)) {
-            Complain(problem);
-            return Failed;
-        }
-    }
+    RankReader reader;
+    for (const std::string& name : command.files)
+        if (!ReadRows(name, reader)) return Failed;
+    const std::vector<PairRecord>& records = reader.Records();
     if (records.empty()) {
         Complain("no results in the files given");
         return Failed;
     }
-    return output.Write(RankingText(records, SettingsLine(records, RunSettings{}))) ? Ok : Failed;
+    if (!output.Write(RankingText(records, SettingsLine(records.front().settings)))) return Failed;
+    if (reader.PairsHeld() < reader.PairsNamed()) {
+        Complain("incomplete: " + std::to_string(reader.PairsHeld()) + " of " +
+                 std::to_string(reader.PairsNamed()) + " pairs");
+        return Failed;
+    }
+    return Ok;
 }
 
 }  // namespace
@@ -309,12 +340,16 @@ ExitStatus RunMatchCommand(const Command& command) {
     }
 
     const MatchSettings& s = command.settings;
-    const RunSettings run{s.coreSize, s.cycleBudget, s.maxTasks, s.rounds, s.seed, s.fixedPosition};
+    std::string defines;  // as given, NAME=VALUE
+    for (const assembler::Define& define : command.defines)
+        defines += (defines.empty() ? "" : " ") + define.name + "=" + define.value;
+    const RunSettings run{s.coreSize,  s.cycleBudget, s.maxTasks,
+                          s.rounds,    s.seed,        s.fixedPosition,
+                          s.alternate, defines,       assembler::DialectName(command.dialect)};
     std::vector<PairRecord> records;
     for (size_t p = 0; p < pairs.size(); ++p)
         records.push_back({names[pairs[p].a], names[pairs[p].b], tallies[p].wins1, tallies[p].wins2,
-                           tallies[p].ties, s.rounds, s.coreSize, s.cycleBudget, s.maxTasks,
-                           s.seed});
+                           tallies[p].ties, tallies[p].nobody, run});
     if (!output.Write(Formatted(command, records, run, names[0]))) return Failed;
     return leftOut ? Failed : Ok;
 }

@@ -34,11 +34,13 @@ struct Run {
           total(total),
           wins1(new std::atomic<int64_t>[pairs.size()]),
           wins2(new std::atomic<int64_t>[pairs.size()]),
-          ties(new std::atomic<int64_t>[pairs.size()]) {
+          ties(new std::atomic<int64_t>[pairs.size()]),
+          nobody(new std::atomic<int64_t>[pairs.size()]) {
         for (size_t p = 0; p < pairs.size(); ++p) {
             wins1[p].store(0);
             wins2[p].store(0);
             ties[p].store(0);
+            nobody[p].store(0);
         }
     }
 
@@ -49,7 +51,7 @@ struct Run {
     std::atomic<int64_t> nextBattle{0};
     std::atomic<int64_t> done{0};
     std::atomic<bool> stop{false};
-    std::unique_ptr<std::atomic<int64_t>[]> wins1, wins2, ties;  // one per pair
+    std::unique_ptr<std::atomic<int64_t>[]> wins1, wins2, ties, nobody;  // one per pair
     std::mutex mutex;
     std::condition_variable finished;
     int running = 0;  // threads that have not ended yet, under `mutex`
@@ -61,14 +63,15 @@ struct Run {
 // One thread's counts for the pair it is on, added to the shared ones when it moves on.
 struct LocalTally {
     int64_t pair = -1;
-    int64_t wins1 = 0, wins2 = 0, ties = 0;
+    int64_t wins1 = 0, wins2 = 0, ties = 0, nobody = 0;
 
     void Flush(Run& run) {
         if (pair < 0) return;
         if (wins1 != 0) run.wins1[pair].fetch_add(wins1);
         if (wins2 != 0) run.wins2[pair].fetch_add(wins2);
         if (ties != 0) run.ties[pair].fetch_add(ties);
-        wins1 = wins2 = ties = 0;
+        if (nobody != 0) run.nobody[pair].fetch_add(nobody);
+        wins1 = wins2 = ties = nobody = 0;
     }
 };
 
@@ -199,7 +202,8 @@ std::string Unusable(const MatchSettings& settings,
 // The tallies of a run whose battles have all ended, and its fault if it met one.
 MatchEnd Finish(const Run& run, bool stopped, std::vector<PairTally>& tallies, MatchFault* fault) {
     for (size_t p = 0; p < run.pairs.size(); ++p)
-        tallies[p] = PairTally{run.wins1[p].load(), run.wins2[p].load(), run.ties[p].load()};
+        tallies[p] = PairTally{run.wins1[p].load(), run.wins2[p].load(), run.ties[p].load(),
+                               run.nobody[p].load()};
     if (run.faultNumber >= 0) {
         if (fault != nullptr) *fault = run.fault;
         return MatchEnd::Fault;

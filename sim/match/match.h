@@ -30,11 +30,13 @@ struct MatchPair {
     size_t a;
     size_t b;
 };
-// A pair's battles won by warrior 1, won by warrior 2, and tied.
+// A pair's battles won by warrior 1, won by warrior 2, tied, and won by nobody (both died in the
+// same cycle): together, every battle fought.
 struct PairTally {
     int64_t wins1 = 0;
     int64_t wins2 = 0;
     int64_t ties = 0;
+    int64_t nobody = 0;
 };
 enum class MatchEnd { Done, Stopped, NoThread, Fault };
 // The battle of a run that met an unknown opcode: of all that did, the first in the run's order
@@ -86,8 +88,8 @@ using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 // (n from 0) is seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's
 // tally does not depend on the threads, on the other pairs, or on the mode. tallies gets one entry
 // per pair (after Stopped, the battles that were fought). A battle in which both warriors die in
-// the same cycle counts nowhere. NoThread: no thread could be started, or the arguments cannot be
-// run (a pair's index outside `warriors`, a null image, a core size outside 1 .. 10000, rounds
+// the same cycle counts as `nobody`. NoThread: no thread could be started, or the arguments cannot
+// be run (a pair's index outside `warriors`, a null image, a core size outside 1 .. 10000, rounds
 // below 0, more battles than an int64_t counts); error says why. When only some of the threads
 // start, the run goes on with them and error holds a note saying how many, set before the first
 // tick. Fault: a battle met an unknown opcode, which stops the run as the tick does (the tallies

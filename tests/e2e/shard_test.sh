@@ -1,6 +1,7 @@
 #!/bin/bash
 # A tournament split into three shards run by GNU parallel: the shards' csv rows together are the
-# rows of the whole run, and korvex --rank of them prints the whole run's ranking.
+# rows of the whole run, and korvex --rank of them, in any order, prints the whole run's ranking;
+# a shard given twice is refused, and a missing one gives the ranking with status 1 and a note.
 # Usage: shard_test.sh KORVEX EXAMPLES_FOLDER. Exit 77 (skipped) without GNU parallel.
 set -euo pipefail
 korvex=$1
@@ -32,6 +33,33 @@ for k in 0 1 2; do
 done
 if ! diff whole.txt merged.txt; then
     echo "the merged ranking differs from the whole run's"; fail=1
+fi
+# Any order of the shards, and the whole run's own csv, rank the same.
+for order in "2 0 1" "1 2 0"; do
+    files=()
+    for k in $order; do files+=("shard$k.csv"); done
+    if ! "$korvex" --rank "${files[@]}" | diff whole.txt -; then
+        echo "the shards in the order $order rank otherwise"; fail=1
+    fi
+done
+if ! "$korvex" --rank whole.csv | diff whole.txt -; then
+    echo "the whole run's csv ranks otherwise"; fail=1
+fi
+# A shard twice: refused, naming both places of its first row, nothing on standard output.
+status=0
+"$korvex" --rank shard0.csv shard1.csv shard0.csv shard2.csv > twice.txt 2> twice.err || status=$?
+expected="korvex: shard0.csv line 2: '$(sed -n 2p shard0.csv | cut -d, -f1)' against"
+if [ $status -ne 1 ] || [ -s twice.txt ] || ! grep -q "^$expected .* again: first at shard0.csv line 2\$" twice.err; then
+    echo "a shard twice: status $status"; cat twice.txt twice.err; fail=1
+fi
+# A shard missing: the ranking of the rest, and how many pairs it holds of how many.
+status=0
+"$korvex" --rank shard0.csv shard2.csv > missing.txt 2> missing.err || status=$?
+pairs=$(($(wc -l < whole.csv) - 1))
+held=$(($(wc -l < shard0.csv) + $(wc -l < shard2.csv) - 2))
+if [ $status -ne 1 ] || ! grep -q '^rank' missing.txt ||
+    [ "$(cat missing.err)" != "korvex: incomplete: $held of $pairs pairs" ]; then
+    echo "a shard missing: status $status"; cat missing.txt missing.err; fail=1
 fi
 [ "$(wc -l < whole.txt)" -gt 5 ] || { echo "too few warriors ranked"; cat whole.txt; fail=1; }
 exit $fail

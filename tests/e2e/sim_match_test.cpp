@@ -58,7 +58,7 @@ TEST_F(MatchCommandTest, FolderGivesItsWarriorsInNameOrderAndNothingElse) {
     const ProgramResult r =
         Korvex({"--tournament", "-r", "2", "--seed", "1", "--format", "csv", "f/", "g"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    const std::string settings = ",2,8000,80000,800,1";
+    const std::string settings = ",2,8000,80000,800,1,0,,first,,korvex";
     EXPECT_EQ(Rows(r.out), (std::vector<std::string>{
                                "f/a.red,b.red,0,2,0,0.0" + settings,
                                "f/a.red,c.rec,0,2,0,0.0" + settings,
@@ -108,14 +108,15 @@ TEST_F(MatchCommandTest, UnassemblableWarriorInTheMiddleIsLeftOut) {
 TEST_F(MatchCommandTest, PairScoresTheSameInEveryModeAndOnAnyThreads) {
     const std::string pebble = Example("pebble.red"), lookout = Example("lookout.red"),
                       sweeper = Example("sweeper.red");
-    const std::string tail = ",60,8000,80000,800,42";
+    const std::string tail = ",60,8000,80000,800,42,";
     const auto row = [&](const char* a, const char* b, const std::string& results) {
         int w1 = 0, w2 = 0, t = 0;
         EXPECT_EQ(std::sscanf(results.c_str(), "Results: %d %d %d", &w1, &w2, &t), 3) << results;
         char score[16];
         std::snprintf(score, sizeof score, "%.1f", (3.0 * w1 + t) * 100 / 60);
         return std::string(a) + "," + b + "," + std::to_string(w1) + "," + std::to_string(w2) +
-               "," + std::to_string(t) + "," + score + tail;
+               "," + std::to_string(t) + "," + score + tail + std::to_string(60 - w1 - w2 - t) +
+               ",,first,,korvex";
     };
     const ProgramResult pl = Korvex({"-r", "60", "--seed", "42", pebble, lookout});
     const ProgramResult ps = Korvex({"-r", "60", "--seed", "42", pebble, sweeper});
@@ -172,13 +173,20 @@ assert len(data['pairs']) == 6 == len(rows), (len(data['pairs']), len(rows))
 for record, row in zip(data['pairs'], rows):
     assert set(record) == set(row), (record, row)
     for key in record:
-        assert str(record[key]) == row[key], (key, record[key], row[key])
-    assert record['wins'] + record['losses'] + record['ties'] <= record['battles']
+        # json's null is csv's empty field (a random placement).
+        text = '' if record[key] is None else str(record[key])
+        assert text == row[key], (key, record[key], row[key])
+    assert record['wins'] + record['losses'] + record['ties'] + record['nobody'] == \
+        record['battles'], record
     assert record['score'] == round((3 * record['wins'] + record['ties']) * 100 / 4, 1)
 names = [(p['warrior'], p['opponent']) for p in data['pairs']]
 odd, plain, tab = 'odd, "quoted".red', 'plain.red', 'tab\tand \\ back.red'
 assert names == [(odd, odd), (odd, plain), (odd, tab), (plain, plain), (plain, tab),
                  (tab, tab)], names
+# Two copies of a lone DAT die in the same cycle: nobody wins.
+assert data['pairs'][5]['nobody'] == 4, data['pairs'][5]
+assert [(s['rank'], s['warrior']) for s in data['ranking']] == [(1, odd), (1, plain), (3, tab)], \
+    data['ranking']
 print('ok')
 )";
     WriteFile(dir.File("out.json"), j.out);
@@ -265,6 +273,129 @@ TEST_F(MatchCommandTest, BadOptionsGetOneLineAndStatus2) {
     EXPECT_EQ(bad.err.rfind("korvex: r.csv line 1: expected the header", 0), 0u) << bad.err;
 }
 
+// Two warriors of one DAT each die in their first step, in the same cycle: the battles are
+// nobody's, in every table and file, while the pair run's line keeps its three counts.
+TEST_F(MatchCommandTest, BattlesNobodyWonAreCountedEverywhere) {
+    WriteFile(dir.File("d.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("e.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("imp.red"), "MOV 0, 1\n");
+    const std::vector<std::string> settings = {"-r", "3", "--seed", "1"};
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), settings.begin(), settings.end());
+        const ProgramResult r = Korvex(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    };
+    EXPECT_EQ(run({"d.red", "e.red"}), "Results: 0 0 0\n");
+    EXPECT_EQ(run({"--bench", "d.red", "e.red", "imp.red"}),
+              "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 1\n"
+              "opponent  wins  losses  ties  nobody  score\n"
+              "e.red        0       0     0       3    0.0\n"
+              "imp.red      0       3     0       0    0.0\n"
+              "d.red: mean score 0.0 over 2 opponents\n");
+    EXPECT_EQ(
+        Rows(run({"--bench", "--format", "csv", "d.red", "e.red"})),
+        (std::vector<std::string>{"d.red,e.red,0,0,0,0.0,3,8000,80000,800,1,3,,first,,korvex"}));
+    const std::string ranking = run({"--tournament", "d.red", "e.red", "imp.red"});
+    EXPECT_EQ(ranking,
+              "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 1\n"
+              "rank  warrior  score  wins  losses  ties  nobody\n"
+              "   1  imp.red  300.0     6       0     0       0\n"
+              "   2  d.red      0.0     0       3     0       3\n"
+              "   2  e.red      0.0     0       3     0       3\n");
+    EXPECT_NE(run({"--tournament", "--format", "json", "d.red", "e.red"}).find("\"nobody\": 3"),
+              std::string::npos);
+    // The rows of earlier versions, without the count, give the same ranking: the battles their
+    // counts leave over were nobody's.
+    WriteFile(dir.File("old.csv"),
+              "warrior,opponent,wins,losses,ties,score,battles,core,cycles,tasks,seed\n"
+              "d.red,e.red,0,0,0,0.0,3,8000,80000,800,1\n"
+              "d.red,imp.red,0,3,0,0.0,3,8000,80000,800,1\n"
+              "e.red,imp.red,0,3,0,0.0,3,8000,80000,800,1\n");
+    const ProgramResult old = Korvex({"--rank", "old.csv"});
+    EXPECT_EQ(old.exitCode, 0) << old.err;
+    EXPECT_EQ(old.out, ranking);
+}
+
+// A name with a line break (and a comma and a quote) goes into csv quoted and comes back from
+// --rank as the tournament printed it.
+TEST_F(MatchCommandTest, CsvRoundTripWithALineBreakInAName) {
+    std::filesystem::create_directories(dir.File("f"));
+    WriteFile(dir.File("f/two\nlines, \"odd\".red"), "MOV 0, 1\n");
+    WriteFile(dir.File("f/dat.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("f/plain.red"), "MOV 0, 2\n");
+    const std::vector<std::string> run = {"--tournament", "-r",  "4", "--seed", "3",
+                                          "-F",           "100", "f"};
+    const ProgramResult text = Korvex(run);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    std::vector<std::string> csv = run;
+    csv.insert(csv.end(), {"--format", "csv", "-o", "t.csv"});
+    ASSERT_EQ(Korvex(csv).exitCode, 0);
+    EXPECT_NE(ReadFile(dir.File("t.csv")).find(",\"two\nlines, \"\"odd\"\".red\","),
+              std::string::npos);
+    const ProgramResult ranked = Korvex({"--rank", "t.csv"});
+    EXPECT_EQ(ranked.exitCode, 0) << ranked.err;
+    EXPECT_EQ(ranked.err, "");
+    EXPECT_EQ(ranked.out, text.out);  // the fixed position included
+}
+
+// What --rank refuses prints nothing and ends with status 1, naming the file and line; rows
+// that miss a pair still give the ranking, and say so.
+TEST_F(MatchCommandTest, RankRefusesRowsItCannotTrust) {
+    WriteFile(dir.File("a.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("b.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("c.red"), "MOV 0, 2\n");
+    const auto csv = [&](const std::vector<std::string>& extra, const char* file) {
+        std::vector<std::string> args = {"-r", "2", "--seed", "1", "--format", "csv", "-o", file};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ProgramResult r = Korvex(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    };
+    csv({"--tournament", "a.red", "b.red", "c.red"}, "t.csv");
+    csv({"--bench", "a.red", "b.red", "c.red"}, "bench.csv");
+    csv({"--tournament", "--seed", "2", "a.red", "b.red"}, "seed2.csv");
+    std::string hello = ReadFile(dir.File("t.csv"));
+    hello.replace(hello.find(",0.0,"), 5, ",hello,");
+    WriteFile(dir.File("hello.csv"), hello);
+    struct Case {
+        std::vector<std::string> files;
+        const char* error;
+    };
+    const Case refused[] = {
+        {{"t.csv", "t.csv"},
+         "korvex: t.csv line 2: 'a.red' against 'b.red' again: first at t.csv line 2\n"},
+        {{"bench.csv", "t.csv"},
+         "korvex: t.csv line 2: 'a.red' against 'b.red' again: first at bench.csv line 2\n"},
+        {{"/dev/zero"}, "korvex: /dev/zero line 1: a row of more than 1 MB\n"},
+    };
+    for (const Case& c : refused) {
+        std::vector<std::string> args = {"--rank"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const ProgramResult r = Korvex(args);
+        EXPECT_EQ(r.exitCode, 1) << c.error;
+        EXPECT_EQ(r.out, "") << c.error;
+        EXPECT_EQ(r.err, c.error);
+    }
+    // The seed of another run, a score that is not one.
+    ProgramResult r = Korvex({"--rank", "bench.csv", "seed2.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "korvex: seed2.csv line 2: seed 2 where bench.csv line 2 has 1\n");
+    r = Korvex({"--rank", "hello.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("hello.csv line "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": score 'hello' does not match the counts"), std::string::npos) << r.err;
+    // A benchmark's rows are not a tournament's: the ranking, and what it lacks.
+    r = Korvex({"--rank", "bench.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("rank  warrior"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "korvex: incomplete: 2 of 3 pairs\n");
+    r = Korvex({"--rank", "t.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
 // A dwarf at 0 and an imp at 7, five cycles: with a step of 4 the dwarf's second bomb lands on the
 // imp's next cell, with the source's 6 it misses.
 TEST_F(MatchCommandTest, DefineTunesTheWarriorsConstant) {
@@ -294,7 +425,8 @@ TEST_F(MatchCommandTest, DefineTunesTheWarriorsConstant) {
     const ProgramResult bench =
         run({"--bench", "--format", "csv", "--seed", "1", "-D", "step=4", "dwarf.red", "imp.red"});
     EXPECT_EQ(Rows(bench.out),
-              (std::vector<std::string>{"dwarf.red,imp.red,3,0,0,300.0,3,8000,5,800,1"}));
+              (std::vector<std::string>{"dwarf.red,imp.red,3,0,0,300.0,3,8000,5,800,1,0,7,first,"
+                                        "step=4,korvex"}));
 
     struct Bad {
         std::vector<std::string> args;

@@ -1,11 +1,14 @@
-// Scores, the benchmark's order, the ranking and csv read back, on made-up tallies.
+// Scores, the benchmark's order, the ranking, csv and json, and csv read back and checked, on
+// made-up tallies.
 #include "sim/headless/match_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/match/match.h"
@@ -14,9 +17,16 @@ namespace {
 
 using sim::PairRecord;
 
+// The battles the counts leave over were won by nobody.
 PairRecord Record(const char* a, const char* b, int64_t wins, int64_t losses, int64_t ties,
                   int64_t battles = 100) {
-    return {a, b, wins, losses, ties, battles, 8000, 80000, 800, 1234567};
+    PairRecord r{a, b, wins, losses, ties, battles - wins - losses - ties, {}};
+    r.settings.core = 8000;
+    r.settings.cycles = 80000;
+    r.settings.tasks = 800;
+    r.settings.battles = battles;
+    r.settings.seed = 1234567;
+    return r;
 }
 
 TEST(MatchTables, PairScoreWithOneDecimal) {
@@ -97,54 +107,257 @@ TEST(MatchTables, MeansEqualAsFractionsShareARank) {
     EXPECT_EQ(sim::ScoreText(ranking[x].mean), "111.1");
 }
 
-TEST(MatchTables, CsvReadBackAndItsErrors) {
-    const std::vector<PairRecord> records = {Record("a,1.red", "say \"b\".red", 3, 2, 95),
-                                             Record("c.red", "d.red", 0, 0, 100)};
+TEST(MatchTables, NobodyIsAColumnOnlyWhenAPairHasOne) {
+    const std::vector<PairRecord> none = {Record("w", "a", 1, 1, 1, 3)};
+    EXPECT_EQ(sim::BenchText("w", none, "S").find("nobody"), std::string::npos);
+    EXPECT_EQ(sim::RankingText(none, "S").find("nobody"), std::string::npos);
+    const std::vector<PairRecord> some = {
+        Record("w", "a", 1, 1, 1, 3), Record("w", "b", 1, 0, 0, 3), Record("a", "b", 0, 0, 0, 3)};
+    EXPECT_EQ(sim::BenchText("w", {some[0], some[1]}, "S"),
+              "S\n"
+              "opponent  wins  losses  ties  nobody  score\n"
+              "a            1       1     1       0  133.3\n"
+              "b            1       0     0       2  100.0\n"
+              "w: mean score 116.7 over 2 opponents\n");
+    EXPECT_EQ(sim::RankingText(some, "S"),
+              "S\n"
+              "rank  warrior  score  wins  losses  ties  nobody\n"
+              "   1  w        116.7     2       1     1       2\n"
+              "   2  a         66.7     1       1     1       3\n"
+              "   3  b          0.0     0       1     0       5\n");
+}
+
+// Settings every record of the round trip shares: a fixed position, the alternating order,
+// defines with a blank and a comma, the pmars dialect.
+sim::RunSettings Described() {
+    return {8000, 80000, 800, 100, 1234567, 77, true, "step=4 list=a,b", "pmars"};
+}
+
+TEST(MatchTables, CsvRoundTripWithTheNewColumns) {
+    std::vector<PairRecord> records = {Record("a,1.red", "say \"b\".red", 3, 2, 95),
+                                       Record("c.red", "line\nbreak.red", 0, 0, 98)};
+    for (PairRecord& r : records)
+        r.settings = Described();
     const std::string text = sim::CsvText(records);
-    EXPECT_EQ(text.substr(text.find('\n') + 1),
-              "\"a,1.red\",\"say \"\"b\"\".red\",3,2,95,104.0,100,8000,80000,800,1234567\n"
-              "c.red,d.red,0,0,100,100.0,100,8000,80000,800,1234567\n");
+    EXPECT_EQ(text,
+              std::string(sim::CsvHeader) +
+                  "\n"
+                  "\"a,1.red\",\"say \"\"b\"\".red\",3,2,95,104.0,100,8000,80000,800,1234567,0,77,"
+                  "alternate,\"step=4 list=a,b\",pmars\n"
+                  "c.red,\"line\nbreak.red\",0,0,98,98.0,100,8000,80000,800,1234567,2,77,"
+                  "alternate,\"step=4 list=a,b\",pmars\n");
     std::vector<PairRecord> read;
     std::string error;
-    ASSERT_TRUE(sim::ReadCsvRecords(text + text, "x.csv", read, error)) << error;  // two files
-    ASSERT_EQ(read.size(), 4u);
-    EXPECT_EQ(read[0].warrior, "a,1.red");
-    EXPECT_EQ(read[0].opponent, "say \"b\".red");
-    EXPECT_EQ(read[3].ties, 100);
-    EXPECT_EQ(read[3].seed, 1234567u);
+    ASSERT_TRUE(sim::ReadCsvRecords(text, "x.csv", read, error)) << error;
+    EXPECT_EQ(sim::CsvText(read), text);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].opponent, "line\nbreak.red");
+    EXPECT_EQ(read[1].nobody, 2);
+    EXPECT_EQ(read[1].settings, Described());
 
-    const std::string header = std::string(sim::CsvHeader) + "\n";
+    // Files put together (a header again), CRLF line ends, a blank line, a last row without its
+    // line end: the same records.
+    std::vector<PairRecord> others = {Record("e.red", "f.red", 1, 2, 97)};
+    others[0].settings = Described();
+    std::string crlf;
+    for (char c : sim::CsvText({records[0]}) + "\n" + sim::CsvText(others))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    crlf.resize(crlf.size() - 2);
+    read.clear();
+    ASSERT_TRUE(sim::ReadCsvRecords(crlf, "x.csv", read, error)) << error;
+    EXPECT_EQ(sim::CsvText(read), sim::CsvText({records[0], others[0]}));
+
+    // Rows of eleven columns, as earlier versions wrote them: the battles their counts leave
+    // over were won by nobody, the placement random, A first, no defines, the own dialect.
+    read.clear();
+    ASSERT_TRUE(sim::ReadCsvRecords(
+        std::string(sim::CsvHeaderEleven) + "\na,b,3,2,90,99.0,100,8000,80000,800,1234567\n",
+        "old.csv", read, error))
+        << error;
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].nobody, 5);
+    EXPECT_EQ(read[0].settings, Record("a", "b", 0, 0, 0).settings);
+}
+
+// A row of 16 fields: 1 win, 2 losses, 3 ties and 4 battles nobody won of 10, seed 1; `changed`
+// replaces fields by their index.
+std::string Row(const char* a, const char* b, const std::map<int, std::string>& changed = {}) {
+    std::vector<std::string> fields = {a,       b,     "1", "2", "3", "60.0",  "10", "8000",
+                                       "80000", "800", "1", "4", "",  "first", "",   "korvex"};
+    for (const auto& [i, text] : changed)
+        fields[static_cast<size_t>(i)] = text;
+    std::string row;
+    for (const std::string& field : fields)
+        row += (row.empty() ? "" : ",") + field;
+    return row + "\n";
+}
+
+TEST(MatchTables, RankReaderRefusesWhatItCannotTrust) {
+    const std::string h = std::string(sim::CsvHeader) + "\n";
+    const std::string h11 = std::string(sim::CsvHeaderEleven) + "\n";
+    const std::string headerWords = std::string("expected the header \"") + sim::CsvHeader + "\"";
+    const std::string countWords = ": needs a whole number of 0 .. 9223372036854775807";
+    const std::string max = "9223372036854775807", half = "4611686018427387904";
     struct Bad {
-        std::string text;
-        const char* error;
+        std::vector<std::pair<std::string, std::string>> files;  // name, text
+        std::string error;
     };
     const Bad bad[] = {
-        {"warrior,opponent\n", "x.csv line 1: expected the header"},
-        {header + "a,b,1,2,3,4.0,10,8000,80000,800\n",
+        // Not csv of results.
+        {{{"x.csv", "warrior,opponent\n"}}, "x.csv line 1: " + headerWords},
+        {{{"x.csv", ""}}, "x.csv line 1: " + headerWords + ", found none"},
+        {{{"x.csv", "\n\n"}}, "x.csv line 1: " + headerWords + ", found none"},
+        // Malformed rows.
+        {{{"x.csv", h + Row("a", "b").substr(0, Row("a", "b").size() - 8)}},
+         "x.csv line 2: expected 16 fields, found 15"},
+        {{{"x.csv", h + Row("a", "b", {{15, "korv"}})}},
+         "x.csv line 2: bad dialect field 'korv': needs korvex or pmars"},
+        {{{"x.csv", h11 + "a,b,1,2,3,4.0,10,8000,80000,800\n"}},
          "x.csv line 2: expected 11 fields, found 10"},
-        {header + "a,b,x,2,3,4.0,10,8000,80000,800,1\n", "x.csv line 2: bad wins field"},
-        {header + "\"a,b,1,2,3,4.0,10,8000,80000,800,1\n", "x.csv line 2: a quoted name"},
-        {header + "a,b,8,2,3,4.0,10,8000,80000,800,1\n", "x.csv line 2: more wins"},
-        {header + "a,b,1,2,3,4.0,10,0,80000,800,1\n", "x.csv line 2: bad core field"},
-        {header + "a,b,1,2,3,4.0,10,8000,80000,800,-1\n", "x.csv line 2: bad seed field"},
+        {{{"x.csv", h + Row("a", "b", {{2, "x"}})}},
+         "x.csv line 2: bad wins field 'x'" + countWords},
+        {{{"x.csv", h + Row("a", "b", {{3, "+2"}})}},
+         "x.csv line 2: bad losses field '+2'" + countWords},
+        {{{"x.csv", h + Row("a", "b", {{4, "9223372036854775808"}})}},
+         "x.csv line 2: bad ties field '9223372036854775808'" + countWords},
+        {{{"x.csv", h + Row("a", "b", {{11, "-4"}})}},
+         "x.csv line 2: bad nobody field '-4'" + countWords},
+        {{{"x.csv", h + Row("a", "b", {{7, "0"}})}},
+         "x.csv line 2: bad core field '0': needs a core size of 1 .. 10000"},
+        {{{"x.csv", h + Row("a", "b", {{10, "-1"}})}},
+         "x.csv line 2: bad seed field '-1': needs a number of 0 .. 18446744073709551615"},
+        {{{"x.csv", h + Row("a", "b", {{12, "-1"}})}},
+         "x.csv line 2: bad position field '-1': needs a position of 0 .. 2147483647"},
+        {{{"x.csv", h + Row("a", "b", {{13, "second"}})}},
+         "x.csv line 2: bad order field 'second': needs first or alternate"},
+        {{{"x.csv", h + Row("a", "b", {{5, "hello"}})}},
+         "x.csv line 2: score 'hello' does not match the counts, which give 60.0"},
+        {{{"x.csv", h + Row("a", "b", {{5, "60.00"}})}},
+         "x.csv line 2: score '60.00' does not match the counts, which give 60.0"},
+        {{{"x.csv", h + Row("a", "b", {{11, "5"}})}},
+         "x.csv line 2: wins, losses, ties and nobody add up to 11, not to the 10 battles"},
+        {{{"x.csv", h + Row("a", "b", {{2, max}, {6, max}})}},
+         "x.csv line 2: wins, losses, ties and nobody add up to more than 2^63, not to the " + max +
+             " battles"},
+        {{{"x.csv", h11 + "a,b,8,2,3,270.0,10,8000,80000,800,1\n"}},
+         "x.csv line 2: wins, losses and ties add up to more than the 10 battles"},
+        // Quotes and line ends; a line number counts the line breaks inside quotes.
+        {{{"x.csv", h + "\"a" + Row("a", "b")}}, "x.csv line 2: a quoted field is not closed"},
+        {{{"x.csv", h + "a\"" + Row("a", "b")}},
+         "x.csv line 2: a quote inside a field that does not begin with one"},
+        {{{"x.csv", h + "\"a\"b" + Row("a", "b")}},
+         "x.csv line 2: text after the closing quote of a field"},
+        {{{"x.csv", h + "a\rb" + Row("a", "b")}},
+         "x.csv line 2: a carriage return that does not end the line"},
+        {{{"x.csv", h + Row("\"a\nb\"", "c") + Row("a", "b", {{2, "x"}})}},
+         "x.csv line 4: bad wins field 'x'" + countWords},
+        {{{"x.csv", h + Row("a", "b") + "a" + std::string(size_t{1} << 20, 'x')}},
+         "x.csv line 3: a row of more than 1 MB"},
+        // A pair twice, in either order, in one file or two.
+        {{{"a.csv", h + Row("a", "b")}, {"a.csv", h + Row("a", "b")}},
+         "a.csv line 2: 'a' against 'b' again: first at a.csv line 2"},
+        {{{"a.csv", h + Row("a", "b")}, {"b.csv", h + Row("c", "d") + Row("b", "a")}},
+         "b.csv line 3: 'b' against 'a' again: first at a.csv line 2"},
+        // Rows of another run.
+        {{{"a.csv", h + Row("a", "b")}, {"b.csv", h + Row("c", "d", {{7, "7000"}})}},
+         "b.csv line 2: core 7000 where a.csv line 2 has 8000"},
+        {{{"a.csv", h + Row("a", "b")}, {"b.csv", h + Row("c", "d", {{8, "100"}})}},
+         "b.csv line 2: cycles 100 where a.csv line 2 has 80000"},
+        {{{"a.csv", h + Row("a", "b")}, {"b.csv", h + Row("c", "d", {{9, "8"}})}},
+         "b.csv line 2: tasks 8 where a.csv line 2 has 800"},
+        {{{"a.csv", h + Row("a", "b")},
+          {"b.csv", h + Row("c", "d", {{5, "30.0"}, {6, "20"}, {11, "14"}})}},
+         "b.csv line 2: battles 20 where a.csv line 2 has 10"},
+        {{{"a.csv", h + Row("a", "b")}, {"b.csv", h + Row("c", "d", {{10, "2"}})}},
+         "b.csv line 2: seed 2 where a.csv line 2 has 1"},
+        {{{"a.csv", h + Row("a", "b")}, {"b.csv", h + Row("c", "d", {{12, "7"}})}},
+         "b.csv line 2: position 7 where a.csv line 2 has random"},
+        {{{"a.csv", h + Row("a", "b")}, {"b.csv", h + Row("c", "d", {{13, "alternate"}})}},
+         "b.csv line 2: order alternate where a.csv line 2 has first"},
+        {{{"a.csv", h + Row("a", "b")}, {"b.csv", h + Row("c", "d", {{14, "step=4"}})}},
+         "b.csv line 2: defines 'step=4' where a.csv line 2 has ''"},
+        {{{"a.csv", h + Row("a", "b")}, {"b.csv", h + Row("c", "d", {{15, "pmars"}})}},
+         "b.csv line 2: dialect pmars where a.csv line 2 has korvex"},
+        {{{"a.csv", h + Row("a", "b")}, {"b.csv", h11 + "c,d,1,2,3,60.0,10,8000,80000,800,1\n"}},
+         "b.csv line 2: a row of 11 fields beside the 16-field rows from a.csv line 2 (rows of 11 "
+         "fields do not record the position, order, defines and dialect)"},
+        // Counts a ranking could not add up in 64 bits.
+        {{{"x.csv",
+           h + Row("a", "b", {{2, "0"}, {3, "0"}, {4, half}, {6, half}, {11, "0"}, {5, "100.0"}}) +
+               Row("a", "c", {{2, "0"}, {3, "0"}, {4, half}, {6, half}, {11, "0"}, {5, "100.0"}})}},
+         "x.csv line 3: the battles of 'a' add up to more than 9223372036854775807"},
     };
     for (const Bad& b : bad) {
-        read.clear();
-        EXPECT_FALSE(sim::ReadCsvRecords(b.text, "x.csv", read, error)) << b.text;
-        EXPECT_EQ(error.rfind(b.error, 0), 0u) << error;
+        sim::RankReader reader;
+        bool ok = true;
+        for (const auto& [name, text] : b.files) {
+            reader.BeginFile(name);
+            // In two pieces, split inside the first row.
+            const size_t half = std::min<size_t>(text.size(), 50);
+            ok = reader.Add(text.data(), half) &&
+                 reader.Add(text.data() + half, text.size() - half) && reader.EndFile();
+            if (!ok) break;
+        }
+        EXPECT_FALSE(ok) << b.error;
+        EXPECT_EQ(reader.Error(), b.error);
     }
+}
+
+TEST(MatchTables, RankReaderCountsThePairsOfTheWarriorsItNames) {
+    const std::string h = std::string(sim::CsvHeader) + "\n";
+    const auto coverage = [&](const std::string& text) {
+        sim::RankReader reader;
+        reader.BeginFile("x.csv");
+        EXPECT_TRUE(reader.Add(text.data(), text.size()) && reader.EndFile()) << reader.Error();
+        return std::make_pair(reader.PairsHeld(), reader.PairsNamed());
+    };
+    using Pairs = std::pair<uint64_t, uint64_t>;
+    EXPECT_EQ(coverage(h + Row("a", "b") + Row("a", "c") + Row("b", "c")), Pairs(3, 3));
+    // A benchmark's rows: one warrior against the others, not the others against each other.
+    EXPECT_EQ(coverage(h + Row("a", "b") + Row("a", "c") + Row("a", "d")), Pairs(3, 6));
+    // One self-pair: every warrior needs one.
+    EXPECT_EQ(coverage(h + Row("a", "b") + Row("a", "a")), Pairs(2, 3));
+    EXPECT_EQ(coverage(h + Row("a", "b") + Row("a", "a") + Row("b", "b")), Pairs(3, 3));
+}
+
+TEST(MatchTables, JsonOfATournamentCarriesTheRanking) {
+    const std::vector<PairRecord> records = {Record("a", "b", 2, 0, 0, 3)};
+    const sim::RunSettings run = Record("a", "b", 0, 0, 0, 3).settings;
+    const std::string pair =
+        "    {\"warrior\": \"a\", \"opponent\": \"b\", \"wins\": 2, \"losses\": 0, \"ties\": 0, "
+        "\"score\": 200.0, \"battles\": 3, \"core\": 8000, \"cycles\": 80000, \"tasks\": 800, "
+        "\"seed\": 1234567, \"nobody\": 1, \"position\": null, \"order\": \"first\", "
+        "\"defines\": \"\", \"dialect\": \"korvex\"}\n";
+    const std::string head =
+        "\",\n  \"core\": 8000,\n  \"cycles\": 80000,\n  \"tasks\": 800,\n  \"position\": null,\n"
+        "  \"order\": \"first\",\n  \"defines\": \"\",\n  \"dialect\": \"korvex\",\n"
+        "  \"battles\": 3,\n  \"seed\": 1234567,\n  \"pairs\": [\n";
+    EXPECT_EQ(sim::JsonText(records, run, "bench"),
+              "{\n  \"mode\": \"bench" + head + pair + "  ]\n}\n");
+    EXPECT_EQ(sim::JsonText(records, run, "tournament"),
+              "{\n  \"mode\": \"tournament" + head + pair +
+                  "  ],\n  \"ranking\": [\n"
+                  "    {\"rank\": 1, \"warrior\": \"a\", \"score\": 200.0, \"wins\": 2, "
+                  "\"losses\": 0, \"ties\": 0, \"nobody\": 1, \"pairs\": 1},\n"
+                  "    {\"rank\": 2, \"warrior\": \"b\", \"score\": 0.0, \"wins\": 0, "
+                  "\"losses\": 2, \"ties\": 0, \"nobody\": 1, \"pairs\": 1}\n  ]\n}\n");
 }
 
 TEST(MatchTables, SettingsLineFromRecordsShowsWhatDiffers) {
     std::vector<PairRecord> records = {Record("a", "b", 1, 1, 1), Record("a", "c", 1, 1, 1)};
     EXPECT_EQ(sim::SettingsLine(records, {}),
               "core 8000, cycles 80000, tasks 800, 100 battles per pair, seed 1234567");
-    records[1].seed = 9;
-    records[1].battles = 50;
+    records[1].settings.seed = 9;
+    records[1].settings.battles = 50;
     EXPECT_EQ(sim::SettingsLine(records, {}),
               "core 8000, cycles 80000, tasks 800, various battles per pair, seed various");
-    EXPECT_EQ(sim::SettingsLine({7000, 100, 8, 10, 5, 77}),
+    sim::RunSettings fixed{7000, 100, 8, 10, 5, 77, true, "", "korvex"};
+    EXPECT_EQ(sim::SettingsLine(fixed),
               "core 7000, cycles 100, tasks 8, B at 77, 10 battles per pair, seed 5");
+    // The position is shown when every record has it.
+    for (PairRecord& r : records)
+        r.settings = fixed;
+    EXPECT_EQ(sim::SettingsLine(records, {}), sim::SettingsLine(fixed));
 }
 
 }  // namespace

@@ -89,4 +89,19 @@ def test_tournament_every_pair_once_in_pair_order(example):
 def test_bench_and_tournament_default_to_100_battles_per_pair(example):
     a, b = korvex.assemble(example("imp")), korvex.assemble(example("ring"))
     for r in korvex.bench(a, [b], seed=2) + korvex.tournament([a, b], seed=2):
-        assert r.wins + r.losses + r.ties == 100
+        assert r.wins + r.losses + r.ties + r.nobody == 100
+
+
+def test_battles_nobody_won_are_counted():
+    # A warrior of one DAT dies in its first step, so two of them die in the same cycle.
+    dat = korvex.assemble("DAT #0, #0\n")
+    result = korvex.battle(dat, dat, rounds=7, seed=1)
+    assert (result.wins_a, result.wins_b, result.ties, result.nobody) == (0, 0, 0, 7)
+    assert (result.score_a, result.score_b) == (0.0, 0.0)
+    assert "nobody=7" in repr(result)
+    pairs = korvex.bench(dat, [dat], rounds=5, seed=1) + korvex.tournament([dat, dat], rounds=5,
+                                                                           seed=1)
+    assert len(pairs) == 2
+    for r in pairs:
+        assert (r.wins, r.losses, r.ties, r.nobody) == (0, 0, 0, 5)
+        assert "nobody=5" in repr(r)

@@ -121,6 +121,15 @@ TEST(BattleValue, OutcomeIsScoredOnceAndCountedInFull) {
     EXPECT_EQ(tally.wins1, 256u);
     EXPECT_EQ(tally.wins2, 65536u);
     EXPECT_EQ(tally.ties, 4000000001u);
+    // A tally with a count of the battles nobody won (the match runner's) counts NoSurvivor there.
+    struct {
+        int64_t wins1 = 0, wins2 = 0, ties = 0, nobody = 0;
+    } counts;
+    for (sim::Outcome outcome : {sim::Outcome::NoSurvivor, sim::Outcome::Tie,
+                                 sim::Outcome::NoSurvivor, sim::Outcome::NotScored})
+        sim::CountOutcome(counts, outcome);
+    EXPECT_EQ(counts.nobody, 2);
+    EXPECT_EQ(counts.wins1 + counts.wins2 + counts.ties, 1);
 }
 
 }  // namespace
