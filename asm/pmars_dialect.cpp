@@ -40,6 +40,7 @@ struct Symbol {
     std::vector<Tokens> text;  // an EQU's lines
     bool fromDefine = false;   // a -D gives this EQU; the source's own EQU of it is passed over
     bool used = false;         // a define's: the source has an EQU of it or a line names it
+    int define = -1;           // a define's index among those given
 };
 
 struct PendingLabel {
@@ -349,7 +350,10 @@ struct Front {
                 return false;
             }
             Tokens text = found->second.text.front();
-            for (Token& part : text) part.column = token.column;
+            for (Token& part : text) {
+                part.column = token.column;
+                if (found->second.fromDefine) part.define = found->second.define;
+            }
             if (!text.empty()) text.front().glued = token.glued;
             if (!Concatenate(text, line)) return false;
             using_.push_back(token.text);
@@ -377,7 +381,12 @@ struct Front {
             return Predefined(name.text, v);
         };
         if (pmars::EvaluateTokens(tokens, 0, tokens.size(), nameValue, value, error)) return true;
+        const bool first = Ok();
         Fail(error.reason, line, error.column);
+        if (first && error.define >= 0) {
+            const Define& define = input.defines[static_cast<size_t>(error.define)];
+            state.result.failure.define = define.name + "=" + define.value;
+        }
         return false;
     }
 
@@ -845,11 +854,13 @@ struct Front {
         ListHeading(state, "<==pmars dialect: CORESIZE " + std::to_string(run.coreSize) +
                                ", MAXPROCESSES " + std::to_string(run.maxTasks) +
                                ", MAXCYCLES " + std::to_string(run.cycles));
-        for (const Define& define : input.defines) {
+        for (size_t d = 0; d < input.defines.size(); ++d) {
+            const Define& define = input.defines[d];
             if (define.name.empty()) continue;
             Symbol symbol;
             symbol.isEqu = true;
             symbol.fromDefine = true;
+            symbol.define = static_cast<int>(d);
             symbol.text = {pmars::Tokenize(define.value)};
             symbols[define.name] = symbol;
         }

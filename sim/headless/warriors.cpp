@@ -23,7 +23,7 @@ std::string SourcePlace(const std::string& source, int line, int column) {
 }
 
 void ComplainOfWarnings(const std::string& source, const assembler::AssemblyResult& result) {
-    if (result.warnings.empty()) return;
+    if (result.warnings.empty() && result.unusedDefines.empty()) return;
     // After whatever the listing has written so far, in the order the two streams were written.
     std::fflush(stdout);
     for (const assembler::AssemblyWarning& warning : result.warnings)
