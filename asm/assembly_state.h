@@ -157,8 +157,7 @@ void SecondPass(AssemblyState& state);
 // Replaces label and EQU names in `text` until nothing changes. False when the text would grow
 // beyond MaxSubstitutedLength or the sweeps do not settle (an EQU that refers to itself); the
 // text is then left as far as it got. `replaced`, when given, gets the entries put in.
-bool SubstituteLabels(const AssemblyState& state, std::string& text,
-                      LabelSet* replaced = nullptr);
+bool SubstituteLabels(const AssemblyState& state, std::string& text, LabelSet* replaced = nullptr);
 // The value of an operand text as a 16-bit signed number; on a bad expression, 0 with the
 // assembly failed and the report in the listing. column: where the text starts in the current
 // source line, to place the failure (0: not known).

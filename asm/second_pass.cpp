@@ -24,8 +24,8 @@ int FirstLetterPosition(const std::string& text) {
 // The name that starts at the 1-based `position` of text: its letters, digits and underscores.
 std::string NameAt(const std::string& text, int position) {
     size_t end = static_cast<size_t>(position - 1);
-    while (end < text.size() && (IsLetter(text[end]) || (text[end] >= '0' && text[end] <= '9') ||
-                                 text[end] == '_'))
+    while (end < text.size() &&
+           (IsLetter(text[end]) || (text[end] >= '0' && text[end] <= '9') || text[end] == '_'))
         ++end;
     return text.substr(static_cast<size_t>(position - 1), end - static_cast<size_t>(position - 1));
 }
@@ -258,8 +258,8 @@ int16_t EvaluateOperand(AssemblyState& state, const std::string& text, int colum
     const double value = evaluation.value;
     double rounded = std::isfinite(value) ? RoundHalfEven(value) : 0;
     if (!std::isfinite(value) || rounded < INT32_MIN || rounded > INT32_MAX) {
-        ReportBadExpression(state, working, substituted, FirstNonBlankPosition(substituted),
-                            column, replaced);
+        ReportBadExpression(state, working, substituted, FirstNonBlankPosition(substituted), column,
+                            replaced);
         return 0;
     }
     // The low 16 bits of the 32-bit value, as a signed number.

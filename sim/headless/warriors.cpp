@@ -50,8 +50,7 @@ std::string FailureMessage(const std::string& source, const assembler::AssemblyR
     return message;
 }
 
-std::string ListedFailureMessage(const std::string& source,
-                                 const assembler::AssemblyResult& result,
+std::string ListedFailureMessage(const std::string& source, const assembler::AssemblyResult& result,
                                  assembler::Dialect dialect) {
     return FailureMessage(source, result, dialect) + "; assembly failed, see the listing";
 }

@@ -42,8 +42,7 @@ std::string FailureMessage(const std::string& source, const assembler::AssemblyR
 
 // The last line of a failed assembly that was listed: "FILE line L: REASON; assembly failed, see
 // the listing" (FailureMessage).
-std::string ListedFailureMessage(const std::string& source,
-                                 const assembler::AssemblyResult& result,
+std::string ListedFailureMessage(const std::string& source, const assembler::AssemblyResult& result,
                                  assembler::Dialect dialect);
 
 // The message for a define that names an instruction label, when that is why the assembly of

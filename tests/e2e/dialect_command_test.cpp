@@ -126,8 +126,10 @@ TEST_F(DialectTest, FailureListsAndSaysSoAsTheOwnDialectDoes) {
     // The own dialect's line stays without the column.
     const ProgramResult own =
         Korvex({"--bench", "-r", "1", "--seed", "1", "imp.red", "undefined.red"});
-    EXPECT_EQ(own.err, "korvex: undefined.red line 1: bad expression: 'bmb' is not defined; the warrior is left "
-              "out\n");
+    EXPECT_EQ(
+        own.err,
+        "korvex: undefined.red line 1: bad expression: 'bmb' is not defined; the warrior is left "
+        "out\n");
 }
 
 TEST_F(DialectTest, WarningsGoToStandardErrorFromEveryFrontEnd) {
