@@ -47,6 +47,10 @@ ListingSink StandardOutputSink();
 enum class Dialect { Korvex, Pmars };
 // "korvex" or "pmars".
 const char* DialectName(Dialect dialect);
+// What a define's name cannot be, as the dialect reads the word in any case: "an opcode"
+// (DAT .. SPL; under Pmars also the '94 opcodes) or "a directive" (EQU, END; under Pmars also
+// FOR, ROF, ORG, PIN); nullptr for any other name.
+const char* ReservedWordKind(std::string_view name, Dialect dialect);
 // The dialect of a name DialectName gives; false for any other text.
 bool ParseDialect(std::string_view name, Dialect& dialect);
 
@@ -101,6 +105,13 @@ struct AssemblyFailure {
     // table is full), the opcode, or the operand text; empty when no word of a line is at fault.
     std::string word;
     bool defineIsLabel = false;  // a define names an instruction label of the source
+    // For a bad expression: the first name the operand still holds once the labels and EQU texts
+    // are put in, which is therefore not defined there ("bmb"); empty when the expression is bad
+    // for another reason.
+    std::string undefinedName;
+    // The define at fault, "NAME=VALUE" as given, when the failure comes from its value: the
+    // undefined name stands in the define's text, or that text is no expression of its own.
+    std::string define;
 };
 
 // Why the source file could not be had: the system's error number and what failed.
@@ -129,8 +140,13 @@ struct AssemblyResult {
     std::vector<Label> labels;         // the instruction labels, in the order of the source
     std::vector<std::string> listing;  // the listing's lines, when listed without a sink
     AssemblyFailure failure;           // the first failure, when ok is false
-    // The Pmars dialect's warnings, in the order found; the Korvex dialect gives none.
+    // The warnings, in the order found. The Korvex dialect gives one only, for a warrior of no
+    // instructions, which the Pmars dialect gives too.
     std::vector<AssemblyWarning> warnings;
+    // The names of the defines the assembly had no use for, as given, in the order given: the
+    // source has no EQU of the name and no operand names it, not even through an EQU text (a
+    // typo, as a rule). Known only of an assembly that succeeded; empty after a failure.
+    std::vector<std::string> unusedDefines;
     // The text of the source's ";name" and ";author" lines (Pmars dialect), blanks around it
     // removed; empty when it has none.
     std::string name;

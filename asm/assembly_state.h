@@ -2,6 +2,7 @@
 // The assembler's inside: the state of one assembly and the functions of its scanner, label table,
 // defines, passes and listing, which all take that state. Only asm/ and its tests include this;
 // callers use asm/assembler.h.
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,7 +52,10 @@ struct DefineEntry {
     std::string name;       // cut to MaxLabelLength, as the label table keeps names
     std::string text;       // the EQU text the value gives
     bool inSource = false;  // the source has an EQU of the name (set by the first pass)
+    std::string givenName;  // the name as given (the first define of it)
+    std::string given;      // "NAME=VALUE" as given (the define that counts), for messages
 };
+using LabelSet = std::bitset<LabelCapacity>;  // entries of the label table, bit i for entry i + 1
 
 // Everything one assembly knows, from its input to its result.
 struct AssemblyState {
@@ -68,6 +72,7 @@ struct AssemblyState {
     // --- The tables ---
     LabelTableState labels;            // instruction labels, then EQU names as they come
     std::vector<DefineEntry> defines;  // in the order given, one entry a name
+    LabelSet substituted;              // the entries an operand's text has been given
 
     // --- The passes ---
     int16_t instructionCounter = 0;  // the current statement slot, counted from 1
@@ -141,14 +146,18 @@ void ForgetSourceEqus(AssemblyState& state);
 // Enters the defines the source has no EQU of, in the order given, as the first EQUs of the
 // second pass; false (the assembly failed) when the table is full.
 bool EnterDefines(AssemblyState& state);
+// The defines of names that no operand was given and the source has no EQU of, into the result.
+void NoteUnusedDefines(AssemblyState& state);
+// The define of the label table's entry `entry` (1-based), nullptr when no define gives it.
+const DefineEntry* DefineOfEntry(const AssemblyState& state, int entry);
 
 // --- Second pass and operand encoding ---
 
 void SecondPass(AssemblyState& state);
 // Replaces label and EQU names in `text` until nothing changes. False when the text would grow
 // beyond MaxSubstitutedLength or the sweeps do not settle (an EQU that refers to itself); the
-// text is then left as far as it got.
-bool SubstituteLabels(const AssemblyState& state, std::string& text);
+// text is then left as far as it got. `replaced`, when given, gets the entries put in.
+bool SubstituteLabels(const AssemblyState& state, std::string& text, LabelSet* replaced = nullptr);
 // The value of an operand text as a 16-bit signed number; on a bad expression, 0 with the
 // assembly failed and the report in the listing. column: where the text starts in the current
 // source line, to place the failure (0: not known).

@@ -34,10 +34,12 @@ void SetDefines(AssemblyState& state, const std::vector<Define>& given) {
         if (define.name.empty()) continue;
         DefineEntry* entry = FindDefine(state, define.name);
         if (entry == nullptr) {
-            state.defines.push_back({std::string(TableName(define.name)), "", false});
+            state.defines.push_back(
+                {std::string(TableName(define.name)), "", false, define.name, ""});
             entry = &state.defines.back();
         }
         entry->text = EquText(define.value);
+        entry->given = define.name + "=" + define.value;
     }
 }
 
@@ -59,6 +61,20 @@ bool EnterDefines(AssemblyState& state) {
     for (const DefineEntry& entry : state.defines)
         if (!entry.inSource && !AddLabel(state, entry.name, 0, entry.text, true)) return false;
     return true;
+}
+
+const DefineEntry* DefineOfEntry(const AssemblyState& state, int entry) {
+    if (entry < 1 || entry > state.labels.count) return nullptr;
+    const LabelEntry& label = state.labels.entries[entry - 1];
+    return label.isEqu ? FindDefine(state, label.name) : nullptr;
+}
+
+void NoteUnusedDefines(AssemblyState& state) {
+    for (const DefineEntry& entry : state.defines) {
+        const int at = FindLabel(state, entry.name);
+        if (entry.inSource || (at != 0 && state.substituted[static_cast<size_t>(at - 1)])) continue;
+        state.result.unusedDefines.push_back(entry.givenName);
+    }
 }
 
 }  // namespace assembler

@@ -39,6 +39,8 @@ struct Symbol {
     int64_t index = 0;         // a label's instruction, from 0
     std::vector<Tokens> text;  // an EQU's lines
     bool fromDefine = false;   // a -D gives this EQU; the source's own EQU of it is passed over
+    bool used = false;         // a define's: the source has an EQU of it or a line names it
+    int define = -1;           // a define's index among those given
 };
 
 struct PendingLabel {
@@ -342,12 +344,16 @@ struct Front {
                 out.push_back(token);
                 continue;
             }
+            found->second.used = true;
             if (std::find(using_.begin(), using_.end(), token.text) != using_.end()) {
                 Fail("recursive reference to '" + token.text + "'", line, token);
                 return false;
             }
             Tokens text = found->second.text.front();
-            for (Token& part : text) part.column = token.column;
+            for (Token& part : text) {
+                part.column = token.column;
+                if (found->second.fromDefine) part.define = found->second.define;
+            }
             if (!text.empty()) text.front().glued = token.glued;
             if (!Concatenate(text, line)) return false;
             using_.push_back(token.text);
@@ -375,7 +381,12 @@ struct Front {
             return Predefined(name.text, v);
         };
         if (pmars::EvaluateTokens(tokens, 0, tokens.size(), nameValue, value, error)) return true;
+        const bool first = Ok();
         Fail(error.reason, line, error.column);
+        if (first && error.define >= 0) {
+            const Define& define = input.defines[static_cast<size_t>(error.define)];
+            state.result.failure.define = define.name + "=" + define.value;
+        }
         return false;
     }
 
@@ -494,6 +505,7 @@ struct Front {
             }
             if (found != symbols.end() && found->second.isEqu && !definesEqu) {
                 // An EQU name at the start of a line stands for its text there.
+                found->second.used = true;
                 ExpandAtStart(tokens, p, found->second, line);
                 return false;
             }
@@ -635,7 +647,10 @@ struct Front {
         equNames.clear();
         for (const PendingLabel& label : names) {
             Symbol& symbol = symbols[label.name];
-            if (symbol.fromDefine) continue;  // the define's text counts
+            if (symbol.fromDefine) {
+                symbol.used = true;
+                continue;  // the define's text counts
+            }
             symbol.isEqu = true;
             symbol.text = {text};
             equNames.push_back(label.name);
@@ -840,11 +855,13 @@ struct Front {
         ListHeading(state, "<==pmars dialect: CORESIZE " + std::to_string(run.coreSize) +
                                ", MAXPROCESSES " + std::to_string(run.maxTasks) +
                                ", MAXCYCLES " + std::to_string(run.cycles));
-        for (const Define& define : input.defines) {
+        for (size_t d = 0; d < input.defines.size(); ++d) {
+            const Define& define = input.defines[d];
             if (define.name.empty()) continue;
             Symbol symbol;
             symbol.isEqu = true;
             symbol.fromDefine = true;
+            symbol.define = static_cast<int>(d);
             symbol.text = {pmars::Tokenize(define.value)};
             symbols[define.name] = symbol;
         }
@@ -861,6 +878,17 @@ struct Front {
         ListEndLine(state);
         state.result.ok = state.ok;
         state.result.lineCount = static_cast<int16_t>(state.result.instructions.size());
+        if (Ok()) NoteUnusedDefines();
+    }
+
+    void NoteUnusedDefines() {
+        std::vector<std::string>& unused = state.result.unusedDefines;
+        for (const Define& define : input.defines) {
+            auto found = symbols.find(define.name);
+            if (define.name.empty() || found == symbols.end() || found->second.used) continue;
+            if (std::find(unused.begin(), unused.end(), define.name) == unused.end())
+                unused.push_back(define.name);
+        }
     }
 
     void Finish() {
@@ -905,6 +933,18 @@ void RunPmarsAssembly(AssemblyState& state, const AssemblyInput& input) {
     const std::string& source = state.sourceText != nullptr ? *state.sourceText : state.fileText;
     Front front(state, input);
     front.Run(source);
+}
+
+const char* ReservedWordKind(std::string_view name, Dialect dialect) {
+    const std::string upper = Upper(name);
+    if (Opcode88(upper) >= 0) return "an opcode";
+    if (upper == "EQU" || upper == "END") return "a directive";
+    if (dialect != Dialect::Pmars) return nullptr;
+    for (std::string_view word : Opcodes94)
+        if (upper == word) return "an opcode";
+    for (std::string_view word : Directives)
+        if (upper == word) return "a directive";
+    return nullptr;
 }
 
 }  // namespace assembler

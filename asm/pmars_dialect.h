@@ -18,6 +18,7 @@ struct Token {
     int column = 0;        // 1-based, in the source line the token comes from
     bool glued = false;    // no blank between this token and the one before it
     uint64_t number = 0;   // a Number's value; a run of digits beyond 64 bits keeps the low bits
+    int define = -1;       // the define whose text it comes from (its index); -1: the source's
 };
 using Tokens = std::vector<Token>;
 
@@ -33,6 +34,7 @@ std::string UnknownCharacterText(std::string_view text);
 struct ExpressionError {
     std::string reason;
     int column = 0;
+    int define = -1;  // the token's define, when a token is at fault
 };
 
 // Gives a name its value, or false when it has none (the evaluation then fails naming it).

@@ -105,6 +105,7 @@ struct Parser {
     bool Fail(std::string reason, const Token* token) {
         if (error.reason.empty()) {
             error.reason = std::move(reason);
+            error.define = token != nullptr ? token->define : -1;
             error.column = token != nullptr ? token->column
                            : end > 0        ? tokens[end - 1].column +
                                            static_cast<int>(tokens[end - 1].text.size())

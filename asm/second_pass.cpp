@@ -14,29 +14,82 @@ namespace assembler {
 
 namespace {
 
-// working is " " + the operand text + " ", which starts at `column` of the source line (0: not
-// known). The failure's column is the caret's when no name was replaced, else the text's start.
-void ReportBadExpression(AssemblyState& state, const std::string& working,
-                         const std::string& substituted, int caret, int column) {
-    if (column != 0 && substituted == working) {
-        int last = column + static_cast<int>(working.size()) - 2;  // just after the text
-        column = std::clamp(column + caret - 2, column, last);
-    }
-    ListText(state, working);
-    FailAssembly(state, "  <== bad expression", state.sourceLineNumber, column,
-                 working.substr(1, working.size() - 2));
-    ListEndLine(state);
-    ListText(state, substituted);
-    ListEndLine(state);
-    ListRight(state, "^", caret);
-    ListEndLine(state);
-}
-
 // The 1-based position of the first letter in text, 0 when there is none.
 int FirstLetterPosition(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i)
         if (IsLetter(text[i])) return static_cast<int>(i) + 1;
     return 0;
+}
+
+// The name that starts at the 1-based `position` of text: its letters, digits and underscores.
+std::string NameAt(const std::string& text, int position) {
+    size_t end = static_cast<size_t>(position - 1);
+    while (end < text.size() &&
+           (IsLetter(text[end]) || (text[end] >= '0' && text[end] <= '9') || text[end] == '_'))
+        ++end;
+    return text.substr(static_cast<size_t>(position - 1), end - static_cast<size_t>(position - 1));
+}
+
+// Whether `name` stands in text as a whole name (not inside a longer one).
+bool HoldsName(const std::string& text, const std::string& name) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const size_t after = at + name.size();
+        if ((at == 0 || !IsLetter(text[at - 1])) &&
+            (after == text.size() || !IsNameFollow(text[after])))
+            return true;
+    }
+    return false;
+}
+
+// Whether an EQU text has a value of its own where the operand is evaluated.
+bool EvaluatesAlone(const AssemblyState& state, const std::string& text) {
+    std::string substituted = " " + text + " ";
+    if (!SubstituteLabels(state, substituted) || FirstLetterPosition(substituted) != 0)
+        return false;
+    const expr::Evaluation evaluation = expr::Evaluate(substituted + ";");
+    return evaluation.ok && std::isfinite(evaluation.value);
+}
+
+// Of the defines put into a bad operand, the one whose value is at fault: its text holds the
+// undefined name, or (with no name undefined) it is no expression by itself.
+const DefineEntry* DefineAtFault(const AssemblyState& state, const LabelSet& replaced,
+                                 const std::string& undefinedName) {
+    for (int entry = 1; entry <= state.labels.count; ++entry) {
+        if (!replaced[static_cast<size_t>(entry - 1)]) continue;
+        const DefineEntry* define = DefineOfEntry(state, entry);
+        if (define == nullptr) continue;
+        if (undefinedName.empty() ? !EvaluatesAlone(state, define->text)
+                                  : HoldsName(define->text, undefinedName))
+            return define;
+    }
+    return nullptr;
+}
+
+// working is " " + the operand text + " ", which starts at `column` of the source line (0: not
+// known). The failure's column is the caret's when no name was replaced, else the text's start.
+// undefinedName: the name the substituted text still holds, when that is why it failed.
+void ReportBadExpression(AssemblyState& state, const std::string& working,
+                         const std::string& substituted, int caret, int column,
+                         const LabelSet& replaced, const std::string& undefinedName = "") {
+    if (column != 0 && substituted == working) {
+        int last = column + static_cast<int>(working.size()) - 2;  // just after the text
+        column = std::clamp(column + caret - 2, column, last);
+    }
+    ListText(state, working);
+    const bool first = state.ok;
+    FailAssembly(state, "  <== bad expression", state.sourceLineNumber, column,
+                 working.substr(1, working.size() - 2));
+    if (first) {
+        AssemblyFailure& failure = state.result.failure;
+        failure.undefinedName = undefinedName;
+        if (const DefineEntry* define = DefineAtFault(state, replaced, undefinedName))
+            failure.define = define->given;
+    }
+    ListEndLine(state);
+    ListText(state, substituted);
+    ListEndLine(state);
+    ListRight(state, "^", caret);
+    ListEndLine(state);
 }
 
 int FirstNonBlankPosition(const std::string& text) {
@@ -143,7 +196,7 @@ void SecondPass(AssemblyState& state) {
     }
 }
 
-bool SubstituteLabels(const AssemblyState& state, std::string& text) {
+bool SubstituteLabels(const AssemblyState& state, std::string& text, LabelSet* replaced) {
     // Read once: the compiler cannot tell that writing the text leaves the state alone.
     const LabelEntry* entries = state.labels.entries;
     const int count = state.labels.count;
@@ -163,6 +216,7 @@ bool SubstituteLabels(const AssemblyState& state, std::string& text) {
             if (offset < 0) replacement = "(" + replacement + ")";
             text.replace(at, entry.name.size(), replacement);
             changed = true;
+            if (replaced != nullptr) replaced->set(static_cast<size_t>(i - 1));
             if (text.size() > static_cast<size_t>(MaxSubstitutedLength)) {
                 text.resize(MaxSubstitutedLength);
                 return false;
@@ -184,23 +238,28 @@ double RoundHalfEven(double x) {
 int16_t EvaluateOperand(AssemblyState& state, const std::string& text, int column) {
     std::string working = " " + text + " ";
     std::string substituted = working;
-    bool settled = SubstituteLabels(state, substituted);
+    LabelSet replaced;
+    bool settled = SubstituteLabels(state, substituted, &replaced);
+    state.substituted |= replaced;
     int letter = FirstLetterPosition(substituted);
     if (!settled || letter != 0) {
+        // A text that does not settle refers to itself: its names are defined, endlessly.
         ReportBadExpression(state, working, substituted,
-                            letter != 0 ? letter : static_cast<int>(substituted.size()), column);
+                            letter != 0 ? letter : static_cast<int>(substituted.size()), column,
+                            replaced, settled ? NameAt(substituted, letter) : "");
         return 0;
     }
     const expr::Evaluation evaluation = expr::Evaluate(substituted + ";");
     if (!evaluation.ok) {
-        ReportBadExpression(state, working, substituted, evaluation.errorPosition, column);
+        ReportBadExpression(state, working, substituted, evaluation.errorPosition, column,
+                            replaced);
         return 0;
     }
     const double value = evaluation.value;
     double rounded = std::isfinite(value) ? RoundHalfEven(value) : 0;
     if (!std::isfinite(value) || rounded < INT32_MIN || rounded > INT32_MAX) {
-        ReportBadExpression(state, working, substituted, FirstNonBlankPosition(substituted),
-                            column);
+        ReportBadExpression(state, working, substituted, FirstNonBlankPosition(substituted), column,
+                            replaced);
         return 0;
     }
     // The low 16 bits of the 32-bit value, as a signed number.
@@ -238,6 +297,10 @@ void RunAssembly(AssemblyState& state) {
     ListEndLine(state);
     state.result.ok = state.ok;
     state.result.lineCount = state.instructionCounter;
+    if (!state.ok) return;
+    NoteUnusedDefines(state);
+    if (state.result.instructions.empty())
+        state.result.warnings.push_back({0, 0, "the warrior has no instructions"});
 }
 
 const char* DialectName(Dialect dialect) {

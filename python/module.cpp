@@ -77,12 +77,17 @@ std::string PlaceText(const std::string& where, int line, int column, const std:
 
 // The assembly's warnings as Python warnings of korvex.AssemblyWarning, in the order found; a
 // filter that turns them into errors raises the first.
+void Warn(const std::string& text) {
+    if (PyErr_WarnEx(assemblyWarning.ptr(), Text(text).cast<std::string>().c_str(), 1) != 0)
+        throw py::error_already_set();
+}
+
+// Then one for each define the source had no use for.
 void IssueWarnings(const std::string& where, const assembler::AssemblyResult& result) {
-    for (const assembler::AssemblyWarning& warning : result.warnings) {
-        const py::str text = Text(PlaceText(where, warning.line, warning.column, warning.text));
-        if (PyErr_WarnEx(assemblyWarning.ptr(), text.cast<std::string>().c_str(), 1) != 0)
-            throw py::error_already_set();
-    }
+    for (const assembler::AssemblyWarning& warning : result.warnings)
+        Warn(PlaceText(where, warning.line, warning.column, warning.text));
+    for (const std::string& name : result.unusedDefines)
+        Warn(where + ": defines: " + name + " names nothing in the source");
 }
 
 [[noreturn]] void RaiseAssemblyError(const std::string& where,
@@ -98,6 +103,11 @@ void IssueWarnings(const std::string& where, const assembler::AssemblyResult& re
     error.attr("column") = column;
     error.attr("message") = Text(failure.reason);
     error.attr("listing") = Text(listing);
+    const auto textOrNone = [](const std::string& text) -> py::object {
+        return text.empty() ? py::none() : py::object(Text(text));
+    };
+    // (A define's value is an int here, never at fault: failure.define stays empty.)
+    error.attr("undefined_name") = textOrNone(failure.undefinedName);
     PyErr_SetObject(assemblyError.ptr(), error.ptr());
     throw py::error_already_set();
 }
@@ -196,8 +206,15 @@ Warrior ReadAssembled(const std::string& path) {
     }
     if (!read) throw py::value_error(error);
     // The start as a battle takes it: the last closing line's.
-    for (const sim::RecordLine& line : warrior.image.lines)
-        if ((line.first & 0xFF) == redcode::ClosingMark) warrior.start = line.second - 1;
+    bool empty = true;
+    for (const sim::RecordLine& line : warrior.image.lines) {
+        if ((line.first & 0xFF) == redcode::ClosingMark)
+            warrior.start = line.second - 1;
+        else
+            empty = false;
+    }
+    // A source of none says so in its assembly's warnings.
+    if (empty) Warn(path + ": the warrior has no instructions");
     return warrior;
 }
 
@@ -243,6 +260,12 @@ sim::SourceReading Reading(const std::string& dialect, py::handle coreSize, py::
 Warrior Assemble(const py::object& source, const py::dict& defines,
                  const sim::SourceReading& reading) {
     std::vector<assembler::Define> list = Defines(defines);
+    for (const assembler::Define& define : list) {
+        if (define.name.empty()) throw py::value_error("defines: a name must not be empty");
+        if (const char* kind = assembler::ReservedWordKind(define.name, reading.dialect))
+            throw py::value_error("defines: " + define.name + " is " + kind +
+                                  " and cannot be defined");
+    }
     std::string path;
     if (!IsPath(source, path)) {
         Warrior warrior =
@@ -469,14 +492,17 @@ PYBIND11_MODULE(korvex, m) {
     assemblyError = py::reinterpret_steal<py::object>(
         PyErr_NewExceptionWithDoc("korvex.AssemblyError",
                                   "A warrior that does not assemble: .line (1-based line of the "
-                                  "source), .column, .message and .listing (up to the error).",
+                                  "source), .column, .message, .listing (up to the error) and "
+                                  ".undefined_name (the name a bad expression leaves undefined, "
+                                  "None when it is bad for another reason).",
                                   PyExc_Exception, nullptr));
     if (!assemblyError) throw py::error_already_set();
     m.attr("AssemblyError") = assemblyError;
 
     assemblyWarning = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
         "korvex.AssemblyWarning",
-        "Something a source of the pmars dialect does that assembles but may not be meant (FOR "
+        "Something a source does that assembles but may not be meant (a warrior of no "
+        "instructions, a define the source has no use for; in the pmars dialect also FOR "
         "without ROF, labels left pending, a line of a FOR block dropped as a redefinition, a "
         "start outside the program): issued by assemble() as a warning, its text "
         "\"where:line:column: text\".",
@@ -568,7 +594,9 @@ PYBIND11_MODULE(korvex, m) {
         ";name), as korvex --dialect pmars does: its predefined names CORESIZE, MAXPROCESSES and "
         "MAXCYCLES read core_size, max_tasks and cycles (checked as battle() checks them, read "
         "by that dialect alone; ROUNDS is 1), its warnings are issued as AssemblyWarning, and "
-        "the name is the source's ;name when it has one.");
+        "the name is the source's ;name when it has one. A define the source has no use for and "
+        "a warrior of no instructions are warned of as AssemblyWarning; a define of an opcode or "
+        "directive word of the dialect, or of no name, is a ValueError.");
 
     // The options of every battle function, with the command line's defaults; bench and
     // tournament run 100 battles per pair unless told, as the command line's modes do.

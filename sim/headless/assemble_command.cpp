@@ -9,7 +9,8 @@
 
 namespace sim {
 
-ExitStatus RunAssembleCommand(const std::string& sourceName, const SourceReading& reading) {
+ExitStatus RunAssembleCommand(const std::string& sourceName, const SourceReading& reading,
+                              const std::vector<assembler::Define>& defines) {
     if (!EndsWith(sourceName, ".red")) {
         Complain(sourceName + ": a warrior source name must end in .red");
         return ExitStatus::Failed;
@@ -18,9 +19,10 @@ ExitStatus RunAssembleCommand(const std::string& sourceName, const SourceReading
 
     assembler::AssemblyInput input = SourceInput(sourceName, reading);
     input.sink = assembler::StandardOutputSink();
+    input.defines = defines;
     // The Pmars dialect's listing is the expanded program, which is worth seeing every time: the
-    // FOR blocks repeated, the EQUs put in their places.
-    input.listing = reading.dialect == assembler::Dialect::Pmars;
+    // FOR blocks repeated, the EQUs put in their places. Defines are listed for what they give.
+    input.listing = reading.dialect == assembler::Dialect::Pmars || !defines.empty();
     const assembler::AssemblyResult result =
         input.listing ? assembler::AssembleToFile(input) : assembler::AssembleOrList(input, true);
     assembler::EndIfSourceUnread(sourceName, result);
@@ -32,7 +34,12 @@ ExitStatus RunAssembleCommand(const std::string& sourceName, const SourceReading
         return ExitStatus::Ok;
     }
     std::fflush(stdout);
-    Complain(sourceName + ": assembly failed, see the listing");
+    const std::string labelMessage = DefineLabelMessage(sourceName, result);
+    if (!labelMessage.empty()) {
+        Complain(labelMessage);
+        return ExitStatus::BadUsage;
+    }
+    Complain(ListedFailureMessage(sourceName, result, reading.dialect));
     return ExitStatus::Failed;
 }
 

@@ -184,7 +184,8 @@ bool ParseShard(const std::string& text, Shard& shard) {
 // What the options said beyond the command itself, for the checks once all are read.
 struct Given {
     bool assemble = false;
-    bool battleOptions = false;  // options of battles but -s, -p, -c: not for -A, nor for --rank
+    // options of battles but -s, -p, -c and -D: not for -A, nor for --rank
+    bool battleOptions = false;
     // -s, -p or -c: not for --rank, and for -A only with --dialect pmars (the predefined names)
     bool runValues = false;
     bool otherOptions = false;  // the options of benchmarks and tournaments: not for -A
@@ -200,7 +201,8 @@ Parsed CheckMatchOptions(Command& command, const Given& given) {
     using Mode = Command::Mode;
     const bool sharded = command.shard.count != 0;
     if (command.mode == Mode::Rank) {
-        if (given.battleOptions || given.runValues || given.dialect || command.self || sharded)
+        if (given.battleOptions || given.runValues || given.dialect || command.self || sharded ||
+            !command.defines.empty())
             return UsageError{"--rank reads results and takes no battle options"};
         if (command.format != Command::Format::Text)
             return UsageError{"--rank prints the ranking as text"};
@@ -369,13 +371,19 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
         given.battleOptions =
             given.battleOptions ||
             (id != OptionId::Assemble && id != OptionId::Help && id != OptionId::Version &&
-             id != OptionId::Dialect && !IsMatchOption(id) && !IsRunValueOption(id));
+             id != OptionId::Dialect && id != OptionId::Define && !IsMatchOption(id) &&
+             !IsRunValueOption(id));
         if (std::optional<UsageError> error = TakeOption(found, command, given)) return *error;
         // Help and the version are answered at once, whatever follows.
         if (command.mode == Mode::Help || command.mode == Mode::Version) return command;
     }
     command.files = std::move(scan.files);
     const size_t fileCount = command.files.size();
+    // Known once every option is read: the dialect says which words are its own.
+    for (const assembler::Define& define : command.defines)
+        if (const char* kind = assembler::ReservedWordKind(define.name, command.dialect))
+            return UsageError{"-D " + define.name + "=" + define.value + ": " + define.name +
+                              " is " + kind + " and cannot be defined"};
     if (given.assemble) {
         if (fileCount != 1)
             return UsageError{"-A needs one FILE.red, found " + std::to_string(fileCount) +
@@ -383,7 +391,7 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
         const bool pmars = command.dialect == assembler::Dialect::Pmars;
         if (pmars && (given.battleOptions || given.otherOptions))
             return UsageError{
-                "-A takes no battle options but -s, -p and -c (with --dialect pmars)"};
+                "-A takes no battle options but -D, -s, -p and -c (with --dialect pmars)"};
         if (given.battleOptions || given.otherOptions || (given.runValues && !pmars))
             return UsageError{"-A assembles a file and takes no battle options"};
         command.mode = Mode::Assemble;

@@ -24,8 +24,9 @@ namespace {
 
 const char* const usageText =
     "usage: korvex                      interactive program\n"
-    "       korvex -A FILE.red          assemble FILE.red into FILE.rec\n"
-    "       korvex -A --dialect pmars [-s CORESIZE] [-p TASKS] [-c CYCLES] FILE.red\n"
+    "       korvex -A [-D NAME=VALUE]... FILE.red\n"
+    "                                   assemble FILE.red into FILE.rec (with -D, listed)\n"
+    "       korvex -A --dialect pmars [-D ...] [-s CORESIZE] [-p TASKS] [-c CYCLES] FILE.red\n"
     "       korvex [options] A.red B.red\n"
     "                                   run battles of A against B without a screen and print\n"
     "                                   'Results: W1 W2 T' (wins of A, wins of B, ties)\n"
@@ -46,8 +47,9 @@ const char* const usageText =
     "  --seed S      seed of the random placement, for reproducible runs (benchmarks and\n"
     "                tournaments draw one and print it when not given)\n"
     "  -j THREADS    battles run side by side, 1 .. 4096 (default: the number of processors)\n"
-    "  -D NAME=VALUE the EQU NAME of A (of W with --bench) reads VALUE, or is added as if\n"
-    "                'NAME EQU VALUE' stood first; may be repeated\n"
+    "  -D NAME=VALUE the EQU NAME of A (of W with --bench, of FILE with -A) reads VALUE, or\n"
+    "                is added as if 'NAME EQU VALUE' stood first; may be repeated; a NAME\n"
+    "                the source never uses is warned of\n"
     "  --self        with --tournament: each warrior against a copy of itself too\n"
     "  --format F    text, csv or json (default text), for --bench and --tournament\n"
     "  -o FILE       write the table to FILE (whole, or not at all) instead of standard output\n"
@@ -66,7 +68,7 @@ const char* const usageText =
 ExitStatus RunCommand(Command& command) {
     switch (command.mode) {
         case Command::Mode::Assemble:
-            return RunAssembleCommand(command.files[0], ReadingOf(command));
+            return RunAssembleCommand(command.files[0], ReadingOf(command), command.defines);
         case Command::Mode::Help:
             std::fputs(usageText, stdout);
             return ExitStatus::Ok;

@@ -36,7 +36,9 @@ bool IsFolder(const std::string& name) {
     return stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Every .red and .rec directly in the folder (files, or links to files), sorted by name.
+// Every .red and .rec directly in the folder (files, or links to files), sorted by name. A .rec
+// beside a .red of the same name is that source's assembled copy (what -A leaves), and is passed
+// over so that the warrior plays once.
 bool ListFolder(const std::string& folder, std::vector<std::string>& paths) {
     std::error_code error;
     std::vector<std::string> names;
@@ -52,8 +54,12 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& paths) {
     }
     std::sort(names.begin(), names.end());
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
+        if (EndsWith(name, ".rec") &&
+            std::binary_search(names.begin(), names.end(), name.substr(0, name.size() - 1) + "d"))
+            continue;
         paths.push_back(prefix + name);
+    }
     return true;
 }
 
@@ -121,6 +127,7 @@ bool TakeWarrior(const std::string& path, WarriorBuild& build, assembler::Dialec
         Complain(build.error + "; the warrior is left out");
         return false;
     }
+    if (EndsWith(path, ".rec")) ComplainIfEmpty(path, build.image);
     image = std::move(build.image);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "asm/redcode.h"
 #include "sim/assemble_image.h"
 #include "sim/headless/command_files.h"
 #include "sim/headless/messages.h"
@@ -22,18 +23,36 @@ std::string SourcePlace(const std::string& source, int line, int column) {
 }
 
 void ComplainOfWarnings(const std::string& source, const assembler::AssemblyResult& result) {
-    if (result.warnings.empty()) return;
+    if (result.warnings.empty() && result.unusedDefines.empty()) return;
     // After whatever the listing has written so far, in the order the two streams were written.
     std::fflush(stdout);
     for (const assembler::AssemblyWarning& warning : result.warnings)
         Complain(SourcePlace(source, warning.line, warning.column) + ": warning: " + warning.text);
+    for (const std::string& name : result.unusedDefines)
+        Complain(source + ": warning: -D " + name + " names nothing in the source");
+}
+
+void ComplainIfEmpty(const std::string& name, const WarriorImage& image) {
+    for (const RecordLine& line : image.lines)
+        if ((line.first & 0xFF) != redcode::ClosingMark) return;
+    Complain(name + ": warning: the warrior has no instructions");
 }
 
 std::string FailureMessage(const std::string& source, const assembler::AssemblyResult& result,
                            assembler::Dialect dialect) {
     const assembler::AssemblyFailure& failure = result.failure;
     const int column = dialect == assembler::Dialect::Pmars ? failure.column : 0;
-    return SourcePlace(source, failure.line, column) + ": " + failure.reason;
+    std::string message = SourcePlace(source, failure.line, column) + ": ";
+    if (!failure.define.empty()) message += "-D " + failure.define + ": ";
+    message += failure.reason;
+    if (!failure.undefinedName.empty())
+        message += ": '" + failure.undefinedName + "' is not defined";
+    return message;
+}
+
+std::string ListedFailureMessage(const std::string& source, const assembler::AssemblyResult& result,
+                                 assembler::Dialect dialect) {
+    return FailureMessage(source, result, dialect) + "; assembly failed, see the listing";
 }
 
 ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (&images)[2],
@@ -73,7 +92,7 @@ ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (
         input.sink = assembler::StandardOutputSink();
         assembler::Assemble(input);
         std::fflush(stdout);
-        Complain(names[w] + ": assembly failed, see the listing");
+        Complain(ListedFailureMessage(names[w], builds[w].assembly, reading.dialect));
         return ExitStatus::Failed;
     }
     for (int w = 0; w < 2; ++w) {
@@ -82,6 +101,7 @@ ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (
             Complain(builds[w].error);
             return ExitStatus::Failed;
         }
+        if (EndsWith(names[w], ".rec")) ComplainIfEmpty(names[w], builds[w].image);
         images[w] = std::move(builds[w].image);
     }
     return ExitStatus::Ok;

@@ -25,14 +25,25 @@ ExitStatus PrepareHeadlessWarriors(const std::string (&names)[2], WarriorImage (
 std::string SourcePlace(const std::string& source, int line, int column);
 
 // Each warning of the assembly on standard error, in the order found, one line each:
-// "korvex: FILE line L column C: warning: TEXT" (SourcePlace). The Korvex dialect gives none.
+// "korvex: FILE line L column C: warning: TEXT" (SourcePlace); then one for each define the
+// source had no use for: "korvex: FILE: warning: -D NAME names nothing in the source".
 void ComplainOfWarnings(const std::string& source, const assembler::AssemblyResult& result);
+
+// The warning for an assembled file (.rec) of no instructions, which plays but cannot win:
+// "korvex: FILE: warning: the warrior has no instructions" (a source's assembly says it itself).
+void ComplainIfEmpty(const std::string& name, const WarriorImage& image);
 
 // "FILE line L: REASON" for a source that did not assemble, as a one-line message gives it; the
 // Pmars dialect's failures name the column too ("FILE line L column C: REASON"), the Korvex
-// dialect's messages stay without it.
+// dialect's messages stay without it. A name left undefined is named ("bad expression: 'bmb' is
+// not defined"), and so is a define whose value is at fault ("-D step=abc: bad expression").
 std::string FailureMessage(const std::string& source, const assembler::AssemblyResult& result,
                            assembler::Dialect dialect);
+
+// The last line of a failed assembly that was listed: "FILE line L: REASON; assembly failed, see
+// the listing" (FailureMessage).
+std::string ListedFailureMessage(const std::string& source, const assembler::AssemblyResult& result,
+                                 assembler::Dialect dialect);
 
 // The message for a define that names an instruction label, when that is why the assembly of
 // `source` failed; empty otherwise.

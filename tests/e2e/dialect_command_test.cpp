@@ -100,20 +100,22 @@ TEST_F(DialectTest, AssembleListsTheExpandedProgramWithTheRunValues) {
     // Read as korvex's own, the source fails as before, with the listing.
     const ProgramResult own = Korvex({"-A", "hills.red"});
     EXPECT_EQ(own.exitCode, 1);
-    EXPECT_EQ(own.err, "korvex: hills.red: assembly failed, see the listing\n");
+    EXPECT_EQ(own.err, "korvex: hills.red line 3: bad opcode; assembly failed, see the listing\n");
 }
 
 TEST_F(DialectTest, FailureListsAndSaysSoAsTheOwnDialectDoes) {
     const ProgramResult r = Korvex({"-A", "--dialect", "pmars", "undefined.red"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.out.find("undefined name 'bmb'"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, "korvex: undefined.red: assembly failed, see the listing\n");
+    EXPECT_EQ(r.err,
+              "korvex: undefined.red line 1 column 11: undefined name 'bmb'; assembly failed, see "
+              "the listing\n");
 
     // A pair run lists it too; a benchmark says it in one line with the line and the column.
     const ProgramResult pair = Korvex({"--dialect", "pmars", "undefined.red", "imp.red"});
     EXPECT_EQ(pair.exitCode, 1);
     EXPECT_NE(pair.out.find("undefined name 'bmb'"), std::string::npos) << pair.out;
-    EXPECT_EQ(pair.err, "korvex: undefined.red: assembly failed, see the listing\n");
+    EXPECT_EQ(pair.err, r.err);
     const ProgramResult bench = Korvex(
         {"--bench", "--dialect", "pmars", "-r", "1", "--seed", "1", "imp.red", "undefined.red"});
     EXPECT_EQ(bench.exitCode, 1);
@@ -124,7 +126,10 @@ TEST_F(DialectTest, FailureListsAndSaysSoAsTheOwnDialectDoes) {
     // The own dialect's line stays without the column.
     const ProgramResult own =
         Korvex({"--bench", "-r", "1", "--seed", "1", "imp.red", "undefined.red"});
-    EXPECT_EQ(own.err, "korvex: undefined.red line 1: bad expression; the warrior is left out\n");
+    EXPECT_EQ(
+        own.err,
+        "korvex: undefined.red line 1: bad expression: 'bmb' is not defined; the warrior is left "
+        "out\n");
 }
 
 TEST_F(DialectTest, WarningsGoToStandardErrorFromEveryFrontEnd) {

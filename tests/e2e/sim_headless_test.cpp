@@ -206,7 +206,7 @@ TEST_F(HeadlessTest, AssemblyErrorPrintsTheListing) {
     const ProgramResult r = Korvex({"imp.red", "typo.red"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.out.find("foo bar"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("typo.red: assembly failed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "korvex: typo.red line 2: bad opcode; assembly failed, see the listing\n");
 }
 
 TEST_F(HeadlessTest, BadUsageGetsOneLineAndStatus2) {

@@ -251,7 +251,7 @@ TEST(ParseCommandLine, ChecksOfEachMode) {
         {{"-A", "a.red", "b.red"}, "! -A needs one FILE.red, found 2 files"},
         {{"-A", "-r", "2", "a.red", "b.red"}, "! -A needs one FILE.red, found 2 files"},
         {{"a.red", "-A", "-r", "2"}, "! -A assembles a file and takes no battle options"},
-        {{"-A", "-D", "N=1", "a.red"}, "! -A assembles a file and takes no battle options"},
+        {{"-A", "-D", "N=1", "a.red"}, "assemble [a.red] D=N=1"},
         {{"-A", "--seed", "1", "a.red"}, "! -A assembles a file and takes no battle options"},
         {{"-A", "-o", "x", "a.red"}, "! -A assembles a file and takes no battle options"},
         {{"-A", "--tournament", "a.red"}, "! -A assembles a file and takes no battle options"},
@@ -286,7 +286,8 @@ TEST(ParseCommandLine, ChecksOfEachMode) {
         {{"--bench", "--shard", "1/3", "--seed", "4", "w.red", "f"},
          "bench [w.red f] r=100 seed=4 format=csv shard=1/3"},
         {{"--bench"}, "! --bench needs a warrior and one or more opponents, found 0 files"},
-        {{"--bench", "w.red"}, "! --bench needs a warrior and one or more opponents, found 1 files"},
+        {{"--bench", "w.red"},
+         "! --bench needs a warrior and one or more opponents, found 1 files"},
         {{"--tournament"}, "! --tournament needs warriors"},
         {{"--tournament", "--self"}, "! --tournament needs warriors"},
         {{"--tournament", "-r", "0", "w.red"}, "tournament [w.red] r=0"},
@@ -319,11 +320,11 @@ TEST(ParseCommandLine, TheDialectAndItsRunValues) {
         {{"-A", "--dialect", "korvex", "-c", "9", "a.red"},
          "! -A assembles a file and takes no battle options"},
         {{"-A", "--dialect", "pmars", "-r", "2", "a.red"},
-         "! -A takes no battle options but -s, -p and -c (with --dialect pmars)"},
+         "! -A takes no battle options but -D, -s, -p and -c (with --dialect pmars)"},
         {{"-A", "--dialect", "pmars", "-D", "N=1", "a.red"},
-         "! -A takes no battle options but -s, -p and -c (with --dialect pmars)"},
+         "assemble [a.red] D=N=1 dialect=pmars run=8000/800/80000/1"},
         {{"-A", "--dialect", "pmars", "--format", "csv", "a.red"},
-         "! -A takes no battle options but -s, -p and -c (with --dialect pmars)"},
+         "! -A takes no battle options but -D, -s, -p and -c (with --dialect pmars)"},
         {{"-A", "--dialect", "pmars", "-s", "0", "a.red"},
          "! -s needs a core size of 1 .. 10000, not '0'"},
         // A word that is no dialect, and --rank, which reads no sources.
@@ -341,6 +342,38 @@ TEST(ParseCommandLine, TheDialectAndItsRunValues) {
 }
 
 // With POSIXLY_CORRECT the first file ends the options; the rest are files, "--" among them.
+// A define may not take a word the dialect reads as an opcode or directive, in any case; the
+// pmars dialect has more of them. The check waits for every option, --dialect after -D included.
+TEST(ParseCommandLine, DefinesOfReservedWords) {
+    Check({
+        {{"-D", "DAT=1", "a.red", "b.red"}, "! -D DAT=1: DAT is an opcode and cannot be defined"},
+        {{"-D", "spl=1", "a.red", "b.red"}, "! -D spl=1: spl is an opcode and cannot be defined"},
+        {{"-D", "EQU=1", "a.red", "b.red"}, "! -D EQU=1: EQU is a directive and cannot be defined"},
+        {{"-A", "-D", "End=0", "a.red"}, "! -D End=0: End is a directive and cannot be defined"},
+        {{"--bench", "-D", "jmz=2", "w.red", "x.red"},
+         "! -D jmz=2: jmz is an opcode and cannot be defined"},
+        {{"-D", "=5", "a.red", "b.red"}, "! -D needs NAME=VALUE, not '=5'"},
+        // Words of the pmars dialect only are names to korvex's own.
+        {{"-D", "FOR=1", "-D", "mul=2", "-D", "ORG=3", "a.red", "b.red"},
+         "pair [a.red b.red] D=FOR=1 D=mul=2 D=ORG=3"},
+        {{"-D", "FOR=1", "--dialect", "pmars", "a.red", "b.red"},
+         "! -D FOR=1: FOR is a directive and cannot be defined"},
+        {{"-D", "rof=1", "--dialect", "pmars", "a.red", "b.red"},
+         "! -D rof=1: rof is a directive and cannot be defined"},
+        {{"-D", "ORG=1", "--dialect", "pmars", "a.red", "b.red"},
+         "! -D ORG=1: ORG is a directive and cannot be defined"},
+        {{"-A", "--dialect", "pmars", "-D", "PIN=1", "a.red"},
+         "! -D PIN=1: PIN is a directive and cannot be defined"},
+        {{"-D", "mul=2", "--dialect", "pmars", "a.red", "b.red"},
+         "! -D mul=2: mul is an opcode and cannot be defined"},
+        {{"-D", "STP=2", "--dialect", "pmars", "a.red", "b.red"},
+         "! -D STP=2: STP is an opcode and cannot be defined"},
+        // Longer words and other names are names.
+        {{"-D", "DATA=1", "-D", "ends=2", "--dialect", "pmars", "a.red", "b.red"},
+         "pair [a.red b.red] D=DATA=1 D=ends=2 dialect=pmars run=8000/800/80000/1"},
+    });
+}
+
 TEST(ParseCommandLine, InOrderTheFirstFileEndsTheOptions) {
     Check(
         {
