@@ -1,9 +1,9 @@
-// What a benchmark run costs over the battles it is made of: pebble against the twelve warriors
-// of the benchmark set (examples/bench and ring), 100 battles each, once as one `--bench` and once
-// as the twelve plain pair runs, both through the command line's own entry in this process, so
-// that neither pays a process start-up. The two alternate, on one thread and on every processor;
-// prints the medians, the ratio of the two (the aim: at most 1.05), and the speed-up of -j for the
-// benchmark and for one pair run of as many battles.
+// What a benchmark run costs over the battles it is made of: pebble against the twelve warriors of
+// the benchmark set (examples/bench and ring), 100 battles each, once as one `--bench` and once as
+// the twelve pair runs (with --alternate, the benchmark's order), both through the command line's
+// own entry in this process, so that neither pays a process start-up. The two alternate, on one
+// thread and on every processor; prints the medians, the ratio of the two (the aim: at most 1.05),
+// and the speed-up of -j for the benchmark and for one pair run of as many battles.
 #include <sched.h>
 
 #include <algorithm>
@@ -53,7 +53,9 @@ int main() {
             const double b = HeadlessSeconds(args);
             double p = 0;
             for (const std::string& opponent : opponents) {
+                // In the benchmark's order of moves, so that both fight the same battles.
                 std::vector<std::string> pair = Options(threads);
+                pair.push_back("--alternate");
                 pair.push_back(warrior);
                 pair.push_back(opponent);
                 p += HeadlessSeconds(pair);

@@ -428,8 +428,9 @@ std::vector<sim::PairTally> RunPairs(const sim::MatchSettings& settings,
     return tallies;
 }
 
-Result Battle(const Warrior& a, const Warrior& b, const BattleOptions& options) {
-    const sim::MatchSettings settings = Settings(options);
+Result Battle(const Warrior& a, const Warrior& b, const BattleOptions& options, bool alternate) {
+    sim::MatchSettings settings = Settings(options);
+    settings.alternate = alternate;
     const sim::PairTally tally = RunPairs(settings, {&a, &b}, {{0, 1}})[0];
     const int64_t battles = settings.rounds;
     return Result{tally.wins1,
@@ -466,7 +467,8 @@ std::vector<PairResult> PairResults(const sim::MatchSettings& settings,
 std::vector<PairResult> Bench(const Warrior& warrior, const std::vector<const Warrior*>& opponents,
                               const BattleOptions& options) {
     CheckWarriors(opponents, "opponents");
-    const sim::MatchSettings settings = Settings(options);
+    sim::MatchSettings settings = Settings(options);
+    settings.alternate = true;  // as the command line's benchmarks and tournaments
     std::vector<const Warrior*> warriors{&warrior};
     warriors.insert(warriors.end(), opponents.begin(), opponents.end());
     return PairResults(settings, warriors, sim::PairsFor(sim::Pairing::Bench, warriors.size()));
@@ -476,7 +478,8 @@ std::vector<PairResult> Bench(const Warrior& warrior, const std::vector<const Wa
 std::vector<PairResult> Tournament(const std::vector<const Warrior*>& warriors,
                                    const BattleOptions& options) {
     CheckWarriors(warriors, "warriors");
-    const sim::MatchSettings settings = Settings(options);
+    sim::MatchSettings settings = Settings(options);
+    settings.alternate = true;
     return PairResults(settings, warriors,
                        sim::PairsFor(sim::Pairing::Tournament, warriors.size()));
 }
@@ -619,15 +622,18 @@ PYBIND11_MODULE(korvex, m) {
                 "battle",
                 [unpack](const Warrior& a, const Warrior& b, py::int_ rounds, py::int_ coreSize,
                          py::int_ cycles, py::int_ maxTasks, std::optional<py::int_> position,
-                         std::optional<py::int_> seed, py::int_ threads) {
+                         std::optional<py::int_> seed, py::int_ threads, bool alternate) {
                     return Battle(
-                        a, b, unpack(rounds, coreSize, cycles, maxTasks, position, seed, threads));
+                        a, b, unpack(rounds, coreSize, cycles, maxTasks, position, seed, threads),
+                        alternate);
                 },
-                py::arg("a"), py::arg("b"), option...,
+                py::arg("a"), py::arg("b"), option..., py::arg("alternate") = false,
                 "Battles of a (warrior 1) against b, as korvex -r ROUNDS -s CORE_SIZE -c CYCLES "
-                "-p MAX_TASKS [-F POSITION] [--seed SEED] [-j THREADS] runs them; threads 0: one "
-                "per processor. Raises BattleError when a battle meets an unknown opcode, as "
-                "bench() and tournament() do.");
+                "-p MAX_TASKS [-F POSITION] [--seed SEED] [-j THREADS] [--alternate] runs them; "
+                "threads 0: one per processor. a moves first in every battle, or with alternate "
+                "in the even battles and b in the odd ones, as in bench() and tournament(), so "
+                "that the tally equals that pair's in them for the same seed. Raises BattleError "
+                "when a battle meets an unknown opcode, as bench() and tournament() do.");
         },
         options(1));
     std::apply(
@@ -644,7 +650,8 @@ PYBIND11_MODULE(korvex, m) {
                 },
                 py::arg("w"), py::arg("opponents"), option...,
                 "w against each opponent, one PairResult per opponent in the order given; the "
-                "options as for battle(), rounds per pair.");
+                "options as for battle(), rounds per pair. w moves first in the even battles of "
+                "a pair, the opponent in the odd ones.");
             m.def(
                 "tournament",
                 [unpack](const std::vector<const Warrior*>& warriors, py::int_ rounds,
@@ -656,7 +663,8 @@ PYBIND11_MODULE(korvex, m) {
                 },
                 py::arg("warriors"), option...,
                 "Every unordered pair of the warriors once, (i, j) with i < j in the order i, "
-                "then j; one PairResult per pair, from warrior i's side.");
+                "then j; one PairResult per pair, from warrior i's side. Warrior i moves first "
+                "in the even battles of a pair, warrior j in the odd ones.");
         },
         options(100));
 }

@@ -8,12 +8,13 @@ int TaskLimit(int32_t maxTasks) {
 }
 
 void ConfigureBattle(Battle& battle, const BattleParameters& parameters, int16_t loadAddress1,
-                     int16_t loadAddress2) {
+                     int16_t loadAddress2, int firstMover) {
     battle.coreSize = parameters.coreSize;
     battle.taskLimit = TaskLimit(parameters.maxTasks);
     battle.cycleBudget = parameters.cycleBudget;
     battle.loadAddress[0] = loadAddress1;
     battle.loadAddress[1] = loadAddress2;
+    battle.firstMover = static_cast<int8_t>(firstMover == 0 ? 0 : 1);
 }
 
 void StartBattle(Battle& battle) {

@@ -47,6 +47,9 @@ struct alignas(64) Battle {
     int32_t taskLimit = DefaultParameters.maxTasks;  // 0 .. MaxTaskEntries, as the queues use it
     int32_t cycleBudget = DefaultParameters.cycleBudget;
     int16_t loadAddress[2] = {-1, -1};  // negative: random; reduced below coreSize by placing
+    // The warrior whose step opens every cycle, 0 or 1; the other steps second. The placement
+    // does not depend on it: warrior 0 is placed first whoever moves first.
+    int8_t firstMover = 0;
 
     platform::RandomGenerator random;  // the random placements
 
@@ -60,9 +63,10 @@ struct alignas(64) Battle {
 // maxTasks as the engine uses it: at most the queue's capacity, and no task added below 1.
 int TaskLimit(int32_t maxTasks);
 
-// The numbers of a battle; maxTasks is clamped as TaskLimit does.
+// The numbers of a battle; maxTasks is clamped as TaskLimit does. firstMover: 0 or 1, who steps
+// first in every cycle.
 void ConfigureBattle(Battle& battle, const BattleParameters& parameters, int16_t loadAddress1,
-                     int16_t loadAddress2);
+                     int16_t loadAddress2, int firstMover = 0);
 
 // The prepared battle's cycle budget starts to run. A negative budget is over at once like 0.
 void StartBattle(Battle& battle);

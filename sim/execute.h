@@ -1,5 +1,6 @@
 #pragma once
-// One battle cycle: warrior 1's instruction step, then warrior 2's. The innermost loop of the
+// One battle cycle: the first mover's instruction step (warrior 1's unless the battle says
+// otherwise), then the other warrior's. The innermost loop of the
 // simulator, so every instruction byte has its own handler, specialised at compile time for its
 // opcode and both modes (ORDER OP: the handlers of RunCycles follow redcode::Opcode). What a step
 // touched is kept only for a tracer that wants it, and the tracer's drawing is compiled in only
@@ -223,12 +224,14 @@ inline void ExecuteStep(Battle& battle, int w, Tracer& tracer) {
     tracer.Step(battle, w, static_cast<int16_t>(pc));
 }
 
-// One cycle. Both warriors must have a task; warrior 2 steps even when warrior 1's step has just
-// ended its last task or met a fault: either ends the battle with the cycle.
+// One cycle: the battle's first mover steps, then the other warrior. Both warriors must have a
+// task; the second steps even when the first one's step has just ended its last task or met a
+// fault: either ends the battle with the cycle.
 template <class Tracer>
 inline void ExecuteCycle(Battle& battle, Tracer& tracer) {
-    ExecuteStep(battle, 0, tracer);
-    ExecuteStep(battle, 1, tracer);
+    const int first = battle.firstMover;
+    ExecuteStep(battle, first, tracer);
+    ExecuteStep(battle, first ^ 1, tracer);
 }
 
 // One cycle of the running battle: the budget goes down by one and both warriors step.
@@ -278,12 +281,13 @@ inline void RunCycle(Battle& battle) {
     X(240) X(241) X(242) X(243) X(244) X(245) X(246) X(247) \
     X(248) X(249) X(250) X(251) X(252) X(253) X(254) X(255)
 
-// The untraced automatic run: up to `cycles` cycles, each as ExecuteCycle<NoTrace>, while both
-// warriors have a task, no step has met a fault and `stop()` says no (asked before every cycle).
-// Returns the cycles it ran.
-// Nothing `stop` may run looks at the battle, so the queues' `current` fields are written back only
-// at the end; and the task counts are looked at only after a step that ended the last task, the
-// one way a count reaches 0.
+namespace detail {
+
+// The untraced automatic run of RunCycles (below), compiled once for each first mover, so that
+// the order costs nothing in the loop: the names ending in 1 are the first mover's (warrior
+// `first`), those ending in 2 the other warrior's. Nothing `stop` may run looks at the battle, so
+// the queues' `current` fields are written back only at the end; and the task counts are looked
+// at only after a step that ended the last task, the one way a count reaches 0.
 //
 // The dispatch is threaded: every instruction byte has a handler for each warrior, the same Step
 // the table of ExecuteStep runs, and each handler ends by fetching the other warrior's next
@@ -298,15 +302,14 @@ inline void RunCycle(Battle& battle) {
 // The bytes of no instruction have handlers too, which record the fault and set `end` to 0, which
 // stops the run after the cycle under way just as well (and keeps the registers of the other
 // handlers as they are), so that a valid step pays nothing for the check.
-template <class Stop>
-inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
-    using detail::Word;
+template <int first, class Stop>
+int32_t RunCyclesFrom(Battle& battle, int32_t cycles, Stop& stop) {
     const Word size = static_cast<uint16_t>(battle.coreSize);
     const int limit = battle.taskLimit;
     CoreCell* const core = battle.core;
     AccessMarks& unusedMarks = battle.marks;
-    TaskQueue& queue1 = battle.queues[0];
-    TaskQueue& queue2 = battle.queues[1];
+    TaskQueue& queue1 = battle.queues[first];
+    TaskQueue& queue2 = battle.queues[first ^ 1];
     if (queue1.count <= 0 || queue2.count <= 0 || Faulted(battle)) return 0;
     Word current1 = static_cast<uint16_t>(queue1.current);
     Word current2 = static_cast<uint16_t>(queue2.current);
@@ -331,7 +334,7 @@ inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
     goto* steps##w[static_cast<uint8_t>(ir##w)];
 #define KORVEX_STEP(w, c)                                                                     \
     if constexpr (redcode::CodeOpcode(c) >= redcode::OpcodeCount) {                          \
-        detail::RecordFault(battle, (w) - 1, pc##w);                                          \
+        detail::RecordFault(battle, first ^ ((w) - 1), pc##w);                                \
         address = pc##w;                                                                      \
         end = 0;                                                                              \
     } else {                                                                                  \
@@ -368,7 +371,18 @@ done:
     queue2.current = static_cast<int16_t>(current2);
     return cycle;
 }
+
+}  // namespace detail
 #undef KORVEX_EACH_BYTE
+
+// The untraced automatic run: up to `cycles` cycles, each as ExecuteCycle<NoTrace> (the battle's
+// first mover steps first), while both warriors have a task, no step has met a fault and `stop()`
+// says no (asked before every cycle). Returns the cycles it ran.
+template <class Stop>
+inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
+    return battle.firstMover == 0 ? detail::RunCyclesFrom<0>(battle, cycles, stop)
+                                  : detail::RunCyclesFrom<1>(battle, cycles, stop);
+}
 
 // The counters of the display-off run change only where cyclesLeft reaches a multiple of this.
 constexpr int32_t CountersEvery = 1000;

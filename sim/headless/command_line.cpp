@@ -33,6 +33,7 @@ enum class OptionId {
     Format,
     Shard,
     Dialect,
+    Alternate,
 };
 
 // An option of the command line: letter '\0' for a long option alone, name nullptr for a short
@@ -65,6 +66,7 @@ constexpr OptionEntry optionTable[] = {
     {'\0', "format", true, OptionId::Format},
     {'\0', "shard", true, OptionId::Shard},
     {'\0', "dialect", true, OptionId::Dialect},
+    {'\0', "alternate", false, OptionId::Alternate},
 };
 // clang-format on
 
@@ -225,6 +227,8 @@ Parsed CheckMatchOptions(Command& command, const Given& given) {
                           std::to_string(command.files.size()) + " files"};
     if (command.files.empty()) return UsageError{"--tournament needs warriors"};
     if (!given.rounds) command.settings.rounds = 100;
+    // The first mover alternates, so that neither side of a pair has the first step throughout.
+    command.settings.alternate = true;
     return std::move(command);
 }
 
@@ -254,6 +258,9 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
             return setMode(Mode::Rank);
         case OptionId::Self:
             command.self = true;
+            return std::nullopt;
+        case OptionId::Alternate:
+            command.settings.alternate = true;
             return std::nullopt;
         case OptionId::Define: {
             const size_t equals = value.find('=');

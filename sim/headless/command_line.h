@@ -25,8 +25,9 @@ struct Command {
     enum class Format { Text, Csv, Json };
     Mode mode = Mode::Pair;
     std::vector<std::string> files;  // the words that are not options, in order, as given
-    // The battles' settings: the defaults where no option sets them, 100 rounds for benchmarks
-    // and tournaments. seed holds a value only when `seeded`; the run draws one otherwise.
+    // The battles' settings: the defaults where no option sets them, 100 rounds and the
+    // alternating first mover for benchmarks and tournaments (for a pair run with --alternate).
+    // seed holds a value only when `seeded`; the run draws one otherwise.
     MatchSettings settings;
     bool seeded = false;
     bool self = false;             // a tournament also pairs each warrior with a copy of itself

@@ -47,6 +47,8 @@ const char* const usageText =
     "  --seed S      seed of the random placement, for reproducible runs (benchmarks and\n"
     "                tournaments draw one and print it when not given)\n"
     "  -j THREADS    battles run side by side, 1 .. 4096 (default: the number of processors)\n"
+    "  --alternate   B moves first in the odd battles, A in the even ones, as benchmarks and\n"
+    "                tournaments always do (default: A first in every battle)\n"
     "  -D NAME=VALUE the EQU NAME of A (of W with --bench, of FILE with -A) reads VALUE, or\n"
     "                is added as if 'NAME EQU VALUE' stood first; may be repeated; a NAME\n"
     "                the source never uses is warned of\n"

@@ -76,8 +76,9 @@ struct LocalTally {
 };
 
 // One battle with its own generator, so that the result for a seed does not depend on which
-// thread runs it.
+// thread runs it, and its first mover from its number.
 Outcome RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int64_t number) {
+    battle.firstMover = static_cast<int8_t>(FirstMover(run.settings, number));
     platform::SetRandomSeed(battle.random,
                             platform::DeriveSeed(run.settings.seed, static_cast<uint64_t>(number)));
     PrepareBattle(battle, *run.warriors[pair.a], *run.warriors[pair.b]);
@@ -227,6 +228,10 @@ std::string RangeMessage(const char* option, const char* words, std::string_view
 uint64_t DrawSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            (static_cast<uint64_t>(getpid()) << 32);
+}
+
+int FirstMover(const MatchSettings& settings, int64_t battle) {
+    return settings.alternate && battle % 2 != 0 ? 1 : 0;
 }
 
 double PairScore(int64_t wins, int64_t ties, int64_t battles) {

@@ -1,7 +1,8 @@
 #pragma once
 // The match runner: `rounds` battles of each of a list of pairs, all on one set of threads. Battle
-// n of a pair (n from 0) is seeded with platform::DeriveSeed(seed, n), so a pair's tally for a seed
-// is the same on any number of threads, beside any other pairs, and in a plain pair run.
+// n of a pair (n from 0) is seeded with platform::DeriveSeed(seed, n), and its first mover is
+// FirstMover(settings, n), so a pair's tally for a seed and order is the same on any number of
+// threads, beside any other pairs, and in a plain pair run.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -99,6 +100,9 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
                     const MatchTick& tick = {}, std::string* error = nullptr,
                     MatchFault* fault = nullptr);
+
+// Who moves first in battle n of a pair (n from 0): 0, A; 1, B (odd battles when alternating).
+int FirstMover(const MatchSettings& settings, int64_t battle);
 
 // (3 × wins + ties) × 100 / battles; 0 when battles is 0.
 double PairScore(int64_t wins, int64_t ties, int64_t battles);

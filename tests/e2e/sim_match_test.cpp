@@ -103,8 +103,8 @@ TEST_F(MatchCommandTest, UnassemblableWarriorInTheMiddleIsLeftOut) {
     EXPECT_EQ(broken.out, "");
 }
 
-// A pair's tally for a seed is that of the plain pair run, in a benchmark and in a tournament, on
-// any number of threads; a drawn seed is printed and repeats the run.
+// A pair's tally for a seed is that of the plain pair run with --alternate, in a benchmark and in a
+// tournament, on any number of threads; a drawn seed is printed and repeats the run.
 TEST_F(MatchCommandTest, PairScoresTheSameInEveryModeAndOnAnyThreads) {
     const std::string pebble = Example("pebble.red"), lookout = Example("lookout.red"),
                       sweeper = Example("sweeper.red");
@@ -118,9 +118,9 @@ TEST_F(MatchCommandTest, PairScoresTheSameInEveryModeAndOnAnyThreads) {
                "," + std::to_string(t) + "," + score + tail + std::to_string(60 - w1 - w2 - t) +
                ",,first,,korvex";
     };
-    const ProgramResult pl = Korvex({"-r", "60", "--seed", "42", pebble, lookout});
-    const ProgramResult ps = Korvex({"-r", "60", "--seed", "42", pebble, sweeper});
-    const ProgramResult ls = Korvex({"-r", "60", "--seed", "42", lookout, sweeper});
+    const ProgramResult pl = Korvex({"--alternate", "-r", "60", "--seed", "42", pebble, lookout});
+    const ProgramResult ps = Korvex({"--alternate", "-r", "60", "--seed", "42", pebble, sweeper});
+    const ProgramResult ls = Korvex({"--alternate", "-r", "60", "--seed", "42", lookout, sweeper});
     const std::vector<std::string> tournament = {row("pebble.red", "lookout.red", pl.out),
                                                  row("pebble.red", "sweeper.red", ps.out),
                                                  row("lookout.red", "sweeper.red", ls.out)};
@@ -253,6 +253,8 @@ TEST_F(MatchCommandTest, BadOptionsGetOneLineAndStatus2) {
         {"--rank", "--format", "csv", "r.csv"},
         {"--rank", "missing.csv"},
         {"-A", "--bench", "a.red"},
+        {"-A", "--alternate", "a.red"},
+        {"--rank", "--alternate", "r.csv"},
     };
     for (const auto& args : cases) {
         const ProgramResult r = Korvex(args);
@@ -396,6 +398,31 @@ TEST_F(MatchCommandTest, RankRefusesRowsItCannotTrust) {
     EXPECT_EQ(r.err, "");
 }
 
+// In a core of 3 cells with A at 0 and B at 1, each warrior's one step copies the empty cell 2
+// onto the other's: whoever moves first wins. A plain pair run gives A the first step in every
+// battle; --alternate, benchmarks and tournaments give it to B in the odd battles (from 0).
+TEST_F(MatchCommandTest, TheFirstMoverAlternatesInBenchmarksAndWithAlternate) {
+    WriteFile(dir.File("a.red"), "MOV 2, 1\n");
+    WriteFile(dir.File("b.red"), "MOV 1, 2\n");
+    const auto run = [&](std::vector<std::string> args) {
+        const std::vector<std::string> tiny = {"-s", "3", "-F", "1", "--seed", "1"};
+        args.insert(args.begin(), tiny.begin(), tiny.end());
+        args.insert(args.end(), {"a.red", "b.red"});
+        const ProgramResult r = Korvex(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    };
+    EXPECT_EQ(run({"-r", "5"}), "Results: 5 0 0\n");
+    EXPECT_EQ(run({"-r", "5", "--alternate"}), "Results: 3 2 0\n");
+    EXPECT_EQ(run({"-r", "1", "--alternate"}), "Results: 1 0 0\n");
+    // The benchmark's and the tournament's row of the pair: its counts and score.
+    for (const char* mode : {"--bench", "--tournament"}) {
+        const std::vector<std::string> rows = Rows(run({mode, "-r", "5", "--format", "csv"}));
+        ASSERT_EQ(rows.size(), 1u) << mode;
+        EXPECT_EQ(rows[0].rfind("a.red,b.red,3,2,0,180.0,5,3,", 0), 0u) << mode << ": " << rows[0];
+    }
+}
+
 // A dwarf at 0 and an imp at 7, five cycles: with a step of 4 the dwarf's second bomb lands on the
 // imp's next cell, with the source's 6 it misses.
 TEST_F(MatchCommandTest, DefineTunesTheWarriorsConstant) {
@@ -424,9 +451,10 @@ TEST_F(MatchCommandTest, DefineTunesTheWarriorsConstant) {
     EXPECT_EQ(run({"-D", "gap=4", "open.red", "imp.red"}).out, "Results: 3 0 0\n");
     const ProgramResult bench =
         run({"--bench", "--format", "csv", "--seed", "1", "-D", "step=4", "dwarf.red", "imp.red"});
+    // In battle 1 of the benchmark the imp moves first: it steps off the cell before the bomb.
     EXPECT_EQ(Rows(bench.out),
-              (std::vector<std::string>{"dwarf.red,imp.red,3,0,0,300.0,3,8000,5,800,1,0,7,first,"
-                                        "step=4,korvex"}));
+              (std::vector<std::string>{"dwarf.red,imp.red,2,0,1,233.3,3,8000,5,800,1,0,7,"
+                                        "alternate,step=4,korvex"}));
 
     struct Bad {
         std::vector<std::string> args;

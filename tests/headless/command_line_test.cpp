@@ -15,7 +15,9 @@ using sim::ArgumentOrder;
 using sim::Command;
 
 // A command as one line: the mode, the files, then each field that differs from its default
-// ("r=100" for a benchmark or tournament's own default too); a usage error as "! message".
+// ("r=100" for a benchmark or tournament's own default too; the order of moves only where it is
+// not the mode's own: "alternate" for a pair run, "first" for a benchmark or tournament); a usage
+// error as "! message".
 std::string Describe(const std::variant<Command, sim::UsageError>& parsed) {
     if (const auto* error = std::get_if<sim::UsageError>(&parsed)) return "! " + error->message;
     const Command& command = std::get<Command>(parsed);
@@ -37,6 +39,9 @@ std::string Describe(const std::variant<Command, sim::UsageError>& parsed) {
     if (s.maxTasks != defaults.maxTasks) field("p=", std::to_string(s.maxTasks));
     if (s.fixedPosition != defaults.fixedPosition) field("F=", std::to_string(s.fixedPosition));
     if (s.threads != defaults.threads) field("j=", std::to_string(s.threads));
+    const bool matchMode =
+        command.mode == Command::Mode::Bench || command.mode == Command::Mode::Tournament;
+    if (s.alternate != matchMode) field(s.alternate ? "alternate" : "first", "");
     if (command.seeded) field("seed=", std::to_string(s.seed));
     if (!command.seeded && s.seed != defaults.seed) field("unseeded seed=", std::to_string(s.seed));
     if (command.self) field("self", "");
@@ -89,6 +94,8 @@ TEST(ParseCommandLine, EveryOptionInItsForms) {
         {{"-F", "0", "a.red", "b.red"}, "pair [a.red b.red] F=0"},
         {{"-F2147483647", "-j", "4096", "a.red", "b.red"}, "pair [a.red b.red] F=2147483647 j=4096"},
         {{"-j1", "a.red", "b.red"}, "pair [a.red b.red] j=1"},
+        {{"--alternate", "a.red", "b.red"}, "pair [a.red b.red] alternate"},
+        {{"a.red", "b.red", "--alt", "-r", "4"}, "pair [a.red b.red] r=4 alternate"},
         // Numbers as strtoll reads them: a sign and leading blanks are taken.
         {{"-r", "+5", "-s", " 80", "a.red", "b.red"}, "pair [a.red b.red] r=5 s=80"},
         {{"-r", "9223372036854775807", "a.red", "b.red"}, "pair [a.red b.red] r=9223372036854775807"},
@@ -120,6 +127,9 @@ TEST(ParseCommandLine, EveryOptionInItsForms) {
         {{"--rank", "-o", "r.txt", "--format", "text", "a.csv"}, "rank [a.csv] o=r.txt"},
         // A mode named twice is still one mode.
         {{"--bench", "--bench", "w.red", "x.red"}, "bench [w.red x.red] r=100"},
+        // Benchmarks and tournaments alternate the first mover with or without --alternate.
+        {{"--bench", "--alternate", "w.red", "x.red"}, "bench [w.red x.red] r=100"},
+        {{"--tournament", "--alternate", "w.red"}, "tournament [w.red] r=100"},
     });
 }
 
@@ -168,6 +178,7 @@ TEST(ParseCommandLine, PrefixesOfLongOptions) {
         // A value given to an option that takes none.
         {{"--help=x"}, "! unknown option --help=x"},
         {{"--tour=yes", "w.red"}, "! unknown option --tour=yes"},
+        {{"--alternate=1", "a.red", "b.red"}, "! unknown option --alternate=1"},
         {{"--see"}, "! option --see needs a value"},
         {{"a.red", "b.red", "--format"}, "! option --format needs a value"},
     });
@@ -256,6 +267,7 @@ TEST(ParseCommandLine, ChecksOfEachMode) {
         {{"-A", "-o", "x", "a.red"}, "! -A assembles a file and takes no battle options"},
         {{"-A", "--tournament", "a.red"}, "! -A assembles a file and takes no battle options"},
         {{"-A", "--format=text", "a.red"}, "! -A assembles a file and takes no battle options"},
+        {{"-A", "--alternate", "a.red"}, "! -A assembles a file and takes no battle options"},
         // Modes exclude each other.
         {{"--bench", "--tournament"}, "! --bench, --tournament and --rank exclude each other"},
         {{"--rank", "--bench"}, "! --bench, --tournament and --rank exclude each other"},
@@ -268,6 +280,7 @@ TEST(ParseCommandLine, ChecksOfEachMode) {
         {{"--rank", "--seed", "2", "a.csv"}, "! --rank reads results and takes no battle options"},
         {{"--rank", "-D", "N=1", "a.csv"}, "! --rank reads results and takes no battle options"},
         {{"--rank", "--self", "a.csv"}, "! --rank reads results and takes no battle options"},
+        {{"--rank", "--alternate", "a.csv"}, "! --rank reads results and takes no battle options"},
         {{"--rank", "--shard", "0/2", "a.csv"},
          "! --rank reads results and takes no battle options"},
         {{"--rank", "--format", "csv", "a.csv"}, "! --rank prints the ranking as text"},

@@ -1,6 +1,6 @@
 // The match runner: a pair's tally for a seed does not depend on the threads or on the pairs
-// beside it, a stopped run stops, a fault names the run's first, and arguments that cannot run
-// say why.
+// beside it, the first mover alternates when told, a stopped run stops, a fault names the run's
+// first, and arguments that cannot run say why.
 #include "sim/match/match.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +134,34 @@ TEST_F(MatchTest, FaultIsTheFirstInTheRunsOrderOnAnyThreads) {
     ASSERT_EQ(sim::RunMatches(settings, warriors, {pairs[2]}, tallies, {}, nullptr, &second),
               MatchEnd::Fault);
     EXPECT_EQ(second.fault.warrior, 1);
+}
+
+// In a core of 3 cells with A at 0 and B at 1, each warrior's one instruction copies the empty
+// cell 2 onto the other's: whoever moves first wins, so the tally counts the battles each side
+// moved first in, on any threads.
+TEST_F(MatchTest, AlternatingGivesBTheFirstMoveInTheOddBattles) {
+    using redcode::PackCode;
+    const auto one = [](int16_t a, int16_t b) {
+        WarriorImage image;
+        image.lines = {{PackCode(redcode::MOV, redcode::Direct, redcode::Direct), a, b},
+                       {redcode::ClosingMark, 1, 0}};
+        return image;
+    };
+    const WarriorImage a = one(2, 1), b = one(1, 2);
+    settings.coreSize = 3;
+    settings.fixedPosition = 1;
+    settings.rounds = 7;
+    for (int threads : {1, 3, 7}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        settings.threads = threads;
+        std::vector<PairTally> tallies;
+        settings.alternate = false;
+        ASSERT_EQ(sim::RunMatches(settings, {&a, &b}, {{0, 1}}, tallies), MatchEnd::Done);
+        EXPECT_TRUE(tallies[0] == (PairTally{7, 0, 0}));
+        settings.alternate = true;
+        ASSERT_EQ(sim::RunMatches(settings, {&a, &b}, {{0, 1}}, tallies), MatchEnd::Done);
+        EXPECT_TRUE(tallies[0] == (PairTally{4, 3, 0}));
+    }
 }
 
 TEST_F(MatchTest, UnusableArgumentsSayWhy) {

@@ -1,5 +1,5 @@
-"""battle(), bench() and tournament() give the command line's tallies for the same settings and
-seed, on any number of threads."""
+"""battle(), bench() and tournament() give the command line's tallies for the same settings, seed
+and order of moves, on any number of threads."""
 import pytest
 
 import korvex
@@ -31,13 +31,15 @@ def cli_args(options):
     return args
 
 
+@pytest.mark.parametrize("alternate", [False, True])
 @pytest.mark.parametrize("a, b, options", PAIRS)
-def test_battle_equals_command_line(example, a, b, options):
+def test_battle_equals_command_line(example, a, b, options, alternate):
     options = {"rounds": 40, **options}
     rounds = options["rounds"]
-    result = korvex.battle(korvex.assemble(example(a)), korvex.assemble(example(b)), **options)
+    result = korvex.battle(korvex.assemble(example(a)), korvex.assemble(example(b)),
+                           alternate=alternate, **options)
     assert (result.wins_a, result.wins_b, result.ties) == command_line_results(
-        *cli_args(options), example(a), example(b))
+        *cli_args(options), *(["--alternate"] if alternate else []), example(a), example(b))
     assert result.seed == options["seed"]
     assert result.score_a == pytest.approx((3 * result.wins_a + result.ties) * 100 / rounds)
     assert result.score_b == pytest.approx((3 * result.wins_b + result.ties) * 100 / rounds)
@@ -70,7 +72,7 @@ def test_bench_pairs_in_the_order_given_each_as_its_pair_run(example):
     results = korvex.bench(w, opponents, rounds=30, seed=21, threads=4)
     assert [(r.warrior, r.opponent) for r in results] == [("keeper", n) for n in names]
     for r, opponent in zip(results, opponents):
-        alone = korvex.battle(w, opponent, rounds=30, seed=21, threads=1)
+        alone = korvex.battle(w, opponent, rounds=30, seed=21, threads=1, alternate=True)
         assert (r.wins, r.losses, r.ties) == (alone.wins_a, alone.wins_b, alone.ties)
         assert r.score == alone.score_a
 
@@ -83,7 +85,21 @@ def test_tournament_every_pair_once_in_pair_order(example):
     assert [(r.warrior, r.opponent) for r in results] == order
     for r in results:
         assert (r.wins, r.losses, r.ties) == command_line_results(
-            "-r", 20, "--seed", 4, "-s", 4000, example(r.warrior), example(r.opponent))
+            "--alternate", "-r", 20, "--seed", 4, "-s", 4000, example(r.warrior),
+            example(r.opponent))
+
+
+def test_the_first_mover_alternates_in_bench_and_tournament_and_with_alternate():
+    # In a core of 3 cells with a at 0 and b at 1, each one's step copies the empty cell 2 onto
+    # the other's: whoever moves first wins. b moves first in the odd battles (from 0).
+    a, b = korvex.assemble("MOV 2, 1\n"), korvex.assemble("MOV 1, 2\n")
+    options = dict(rounds=5, core_size=3, position=1, seed=1)
+    first = korvex.battle(a, b, **options)
+    assert (first.wins_a, first.wins_b, first.ties) == (5, 0, 0)
+    alternating = korvex.battle(a, b, alternate=True, **options)
+    assert (alternating.wins_a, alternating.wins_b, alternating.ties) == (3, 2, 0)
+    for r in korvex.bench(a, [b], **options) + korvex.tournament([a, b], **options):
+        assert (r.wins, r.losses, r.ties) == (3, 2, 0)
 
 
 def test_bench_and_tournament_default_to_100_battles_per_pair(example):

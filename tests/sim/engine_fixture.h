@@ -21,9 +21,10 @@ inline sim::CoreCell (&core)[sim::CoreCapacity] = battle.core;
 inline sim::TaskQueue (&taskQueues)[2] = battle.queues;
 
 // The default battle in a core of `coreSize`, both queues reset with their one task at the given
-// addresses, the core cleared, no fault.
-inline void ResetEngine(int coreSize, int16_t address1 = 0, int16_t address2 = 0) {
-    sim::ConfigureBattle(battle, {.coreSize = coreSize}, -1, -1);
+// addresses, the core cleared, no fault; warrior `firstMover` steps first in every cycle.
+inline void ResetEngine(int coreSize, int16_t address1 = 0, int16_t address2 = 0,
+                        int firstMover = 0) {
+    sim::ConfigureBattle(battle, {.coreSize = coreSize}, -1, -1, firstMover);
     sim::ClearCore(core);
     sim::ResetQueue(taskQueues[0]);
     sim::ResetQueue(taskQueues[1]);

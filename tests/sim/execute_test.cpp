@@ -348,39 +348,110 @@ TEST(ExecuteCycle, WarriorTwoStepsAfterWarriorOneDied) {
     EXPECT_EQ(simtest::Ring(simtest::taskQueues[1]), std::vector<int>{51});
 }
 
+// The warrior that moves first in a cycle, by either loop. A battle ends with the cycle in which a
+// warrior lost its last task: the other warrior's step of that cycle runs whichever of them moved
+// first, so both dying in one cycle is the same result in either order.
+TEST(ExecuteCycle, TheFirstMoverStepsFirstAndTheCycleEndsTheBattle) {
+    constexpr uint8_t Dat = PackCode(DAT, Direct, Direct);
+    constexpr uint8_t Mov = PackCode(MOV, Direct, Direct);
+    struct Case {
+        const char* name;
+        int coreSize;
+        int16_t address2;         // warrior 1 starts at 0
+        std::vector<Cell> cells;  // the rest of the core is DAT 0, 0
+        sim::Outcome outcome[2];  // with warrior 1 first, with warrior 2 first
+        std::vector<Cell> after[2];
+    };
+    const std::vector<Case> cases = {
+        // Each copies the DAT at 2 onto the other's cell: whoever moves first wins.
+        {"each bombs the other",
+         3,
+         1,
+         {{0, Mov, 2, 1}, {1, Mov, 1, 2}},
+         {sim::Outcome::Warrior1, sim::Outcome::Warrior2},
+         {{{0, Mov, 2, 1}, {1, Dat, 0, 0}}, {{0, Dat, 0, 0}, {1, Mov, 1, 2}}}},
+        // Warrior 2 dies at its step, and warrior 1 still steps in that cycle when it moves second.
+        {"warrior 1 steps after warrior 2 died",
+         8000,
+         50,
+         {{0, Mov, 0, 1}},
+         {sim::Outcome::Warrior1, sim::Outcome::Warrior1},
+         {{{1, Mov, 0, 1}}, {{1, Mov, 0, 1}}}},
+        {"warrior 2 steps after warrior 1 died",
+         8000,
+         50,
+         {{50, Mov, 0, 1}},
+         {sim::Outcome::Warrior2, sim::Outcome::Warrior2},
+         {{{51, Mov, 0, 1}}, {{51, Mov, 0, 1}}}},
+        {"both die in one cycle",
+         8000,
+         50,
+         {},
+         {sim::Outcome::NoSurvivor, sim::Outcome::NoSurvivor},
+         {{}, {}}},
+    };
+    for (const Case& c : cases) {
+        for (const int first : {0, 1}) {
+            for (const bool threaded : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + ", warrior " + std::to_string(first + 1) +
+                             " first" + (threaded ? ", RunCycles" : ", ExecuteCycle"));
+                simtest::ResetEngine(c.coreSize, 0, c.address2, first);
+                for (const Cell& cell : c.cells)
+                    Put(cell.address, cell.code, cell.a, cell.b);
+                simtest::battle.cyclesLeft = 100;
+                if (threaded) {
+                    EXPECT_EQ(simtest::RunCycles(10, 800, c.coreSize), 1);
+                } else {
+                    simtest::Cycle(800, c.coreSize);
+                }
+                for (const Cell& cell : c.after[first]) {
+                    EXPECT_EQ(simtest::core[cell.address].code, cell.code) << cell.address;
+                    EXPECT_EQ(simtest::core[cell.address].a, cell.a) << cell.address;
+                    EXPECT_EQ(simtest::core[cell.address].b, cell.b) << cell.address;
+                }
+                EXPECT_TRUE(sim::BattleOver(simtest::battle));
+                EXPECT_EQ(sim::ScoreBattle(simtest::battle), c.outcome[first]);
+            }
+        }
+    }
+}
+
 // A cell whose opcode is no instruction ends the battle with that cycle, by either loop: the fault
 // names the warrior, the cell and its byte, the task stays there, and the other warrior's step of
-// the cycle runs as after a step that ended a warrior's last task.
+// the cycle runs as after a step that ended a warrior's last task, whichever moves first.
 TEST(ExecuteCycle, UnknownOpcodeEndsTheBattleAtItsStep) {
     struct Case {
         int warrior;
         uint8_t code;
     };
     for (const Case c : {Case{0, 11 * 16}, Case{0, 15 * 16 + 15}, Case{1, 12 * 16 + 6}}) {
-        for (const bool threaded : {false, true}) {
-            SCOPED_TRACE(std::to_string(c.code) + (threaded ? " RunCycles" : " ExecuteCycle"));
-            simtest::ResetEngine(8000, 0, 50);
-            Put(0, PackCode(MOV, Direct, Direct), 0, 1);
-            Put(50, PackCode(MOV, Direct, Direct), 0, 1);
-            const int cell = c.warrior == 0 ? 0 : 50;
-            Put(cell, c.code, 3, 4);
-            simtest::battle.cyclesLeft = 100;
-            if (threaded) {
-                EXPECT_EQ(simtest::RunCycles(10, 800, 8000), 1);
-            } else {
-                simtest::Cycle(800, 8000);
+        for (const int first : {0, 1}) {
+            for (const bool threaded : {false, true}) {
+                SCOPED_TRACE(std::to_string(c.code) + (threaded ? " RunCycles" : " ExecuteCycle") +
+                             ", warrior " + std::to_string(first + 1) + " first");
+                simtest::ResetEngine(8000, 0, 50, first);
+                Put(0, PackCode(MOV, Direct, Direct), 0, 1);
+                Put(50, PackCode(MOV, Direct, Direct), 0, 1);
+                const int cell = c.warrior == 0 ? 0 : 50;
+                Put(cell, c.code, 3, 4);
+                simtest::battle.cyclesLeft = 100;
+                if (threaded) {
+                    EXPECT_EQ(simtest::RunCycles(10, 800, 8000), 1);
+                } else {
+                    simtest::Cycle(800, 8000);
+                }
+                const sim::BattleFault& fault = simtest::battle.fault;
+                EXPECT_EQ(fault.warrior, c.warrior);
+                EXPECT_EQ(fault.address, cell);
+                EXPECT_EQ(fault.code, c.code);
+                EXPECT_EQ(simtest::Ring(simtest::taskQueues[c.warrior]), std::vector<int>{cell});
+                const int other = c.warrior == 0 ? 51 : 1;  // the cell the other MOV writes
+                EXPECT_EQ(simtest::core[other].code, PackCode(MOV, Direct, Direct));
+                EXPECT_TRUE(sim::BattleOver(simtest::battle));
+                EXPECT_EQ(sim::ScoreBattle(simtest::battle), sim::Outcome::NotScored);
+                // A faulted battle runs no further.
+                EXPECT_EQ(simtest::RunCycles(10, 800, 8000), 0);
             }
-            const sim::BattleFault& fault = simtest::battle.fault;
-            EXPECT_EQ(fault.warrior, c.warrior);
-            EXPECT_EQ(fault.address, cell);
-            EXPECT_EQ(fault.code, c.code);
-            EXPECT_EQ(simtest::Ring(simtest::taskQueues[c.warrior]), std::vector<int>{cell});
-            const int other = c.warrior == 0 ? 51 : 1;  // the cell the other MOV writes
-            EXPECT_EQ(simtest::core[other].code, PackCode(MOV, Direct, Direct));
-            EXPECT_TRUE(sim::BattleOver(simtest::battle));
-            EXPECT_EQ(sim::ScoreBattle(simtest::battle), sim::Outcome::NotScored);
-            // A faulted battle runs no further.
-            EXPECT_EQ(simtest::RunCycles(10, 800, 8000), 0);
         }
     }
 }
@@ -490,8 +561,9 @@ TEST(RunCycles, LeavesTheSameStateAsSingleCycles) {
                                                : 50 + platform::Random(400);
         const int taskLimit =
             round % 13 == 0 ? sim::MaxTaskEntries - platform::Random(3) : platform::Random(40) - 2;
+        // Warrior 2 moves first in every other pair of rounds.
         simtest::ResetEngine(coreSize, static_cast<int16_t>(platform::Random(coreSize)),
-                             static_cast<int16_t>(platform::Random(coreSize)));
+                             static_cast<int16_t>(platform::Random(coreSize)), round / 2 % 2);
         RandomCore(coreSize);
         // A third of the rounds meet cells of no instruction, in either warrior's step.
         if (round % 3 == 2) PutUnknownCells(coreSize, 1 + platform::Random(2));
