@@ -58,7 +58,7 @@ TEST_F(MatchCommandTest, FolderGivesItsWarriorsInNameOrderAndNothingElse) {
     const ProgramResult r =
         Korvex({"--tournament", "-r", "2", "--seed", "1", "--format", "csv", "f/", "g"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    const std::string settings = ",2,8000,80000,800,1,0,,first,,korvex";
+    const std::string settings = ",2,8000,80000,800,1,0,,alternate,,korvex";
     EXPECT_EQ(Rows(r.out), (std::vector<std::string>{
                                "f/a.red,b.red,0,2,0,0.0" + settings,
                                "f/a.red,c.rec,0,2,0,0.0" + settings,
@@ -116,7 +116,7 @@ TEST_F(MatchCommandTest, PairScoresTheSameInEveryModeAndOnAnyThreads) {
         std::snprintf(score, sizeof score, "%.1f", (3.0 * w1 + t) * 100 / 60);
         return std::string(a) + "," + b + "," + std::to_string(w1) + "," + std::to_string(w2) +
                "," + std::to_string(t) + "," + score + tail + std::to_string(60 - w1 - w2 - t) +
-               ",,first,,korvex";
+               ",,alternate,,korvex";
     };
     const ProgramResult pl = Korvex({"--alternate", "-r", "60", "--seed", "42", pebble, lookout});
     const ProgramResult ps = Korvex({"--alternate", "-r", "60", "--seed", "42", pebble, sweeper});
@@ -215,7 +215,8 @@ TEST_F(MatchCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {
     r = Korvex({"--bench", "-o", "w.red", "w.red", imp});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(ReadFile(dir.File("w.red")), "MOV 0, 1\n");
-    // A warrior that reaches an instruction number above 10 ends the whole run, naming it, and leaves no file.
+    // A warrior that reaches an instruction number above 10 ends the whole run, naming it, and
+    // leaves no file.
     WriteFile(dir.File("eleven.rec"), "176 0 0\n255 1 1\n");
     r = Korvex({"--bench", "-r", "50", "-j", "3", "-o", "new.csv", imp, "eleven.rec", imp});
     EXPECT_EQ(r.exitCode, 1);
@@ -295,9 +296,9 @@ TEST_F(MatchCommandTest, BattlesNobodyWonAreCountedEverywhere) {
               "e.red        0       0     0       3    0.0\n"
               "imp.red      0       3     0       0    0.0\n"
               "d.red: mean score 0.0 over 2 opponents\n");
-    EXPECT_EQ(
-        Rows(run({"--bench", "--format", "csv", "d.red", "e.red"})),
-        (std::vector<std::string>{"d.red,e.red,0,0,0,0.0,3,8000,80000,800,1,3,,first,,korvex"}));
+    EXPECT_EQ(Rows(run({"--bench", "--format", "csv", "d.red", "e.red"})),
+              (std::vector<std::string>{
+                  "d.red,e.red,0,0,0,0.0,3,8000,80000,800,1,3,,alternate,,korvex"}));
     const std::string ranking = run({"--tournament", "d.red", "e.red", "imp.red"});
     EXPECT_EQ(ranking,
               "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 1\n"
