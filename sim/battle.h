@@ -47,9 +47,6 @@ struct alignas(64) Battle {
     int32_t taskLimit = DefaultParameters.maxTasks;  // 0 .. MaxTaskEntries, as the queues use it
     int32_t cycleBudget = DefaultParameters.cycleBudget;
     int16_t loadAddress[2] = {-1, -1};  // negative: random; reduced below coreSize by placing
-    // The warrior whose step opens every cycle, 0 or 1; the other steps second. The placement
-    // does not depend on it: warrior 0 is placed first whoever moves first.
-    int8_t firstMover = 0;
 
     platform::RandomGenerator random;  // the random placements
 
@@ -58,6 +55,10 @@ struct alignas(64) Battle {
     AccessMarks marks = NoMarks;   // of the last step, kept only by the tracing engine
     BattleFault fault;             // the first step that met an unknown opcode; ClearBattle clears
     int64_t cyclesExecuted = 0;    // by this battle value so far, for throughput figures
+    // The warrior whose step opens every cycle, 0 or 1; the other steps second. The placement
+    // does not depend on it: warrior 0 is placed first whoever moves first. Last, so that the
+    // fields the hot loop reads keep their places.
+    int8_t firstMover = 0;
 };
 
 // maxTasks as the engine uses it: at most the queue's capacity, and no task added below 1.
