@@ -1,6 +1,7 @@
 #include "platform/replace_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,11 @@
 #include "platform/runtime_error.h"
 
 namespace platform {
+
+Replacement::Held::~Held() {
+    if (fd >= 0) close(fd);
+    std::free(data);
+}
 
 namespace {
 
@@ -54,11 +60,68 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file itself opened for writing, for the cases that cannot go through a temporary file.
+// The file itself opened for writing, for a device or a pipe, which cannot be renamed over.
 bool OpenInPlace(const std::string& path, Replacement& replacement, int& error) {
     replacement.file = std::fopen(path.c_str(), "wb");
     if (replacement.file == nullptr) error = errno;
     return replacement.file != nullptr;
+}
+
+// A regular file in a folder that takes no new files: it is opened for writing now, so that a file
+// that may not be written fails before the run, but it is neither truncated nor written until the
+// commit; the new contents wait in memory.
+bool HoldInPlace(const std::string& path, Replacement& replacement, int& error) {
+    auto held = std::make_unique<Replacement::Held>();
+    held->fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (held->fd < 0) {
+        error = errno;
+        return false;
+    }
+    replacement.file = open_memstream(&held->data, &held->size);
+    if (replacement.file == nullptr) {
+        error = errno;
+        return false;
+    }
+    replacement.held = std::move(held);
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, size_t size, int& error) {
+    while (size > 0) {
+        const ssize_t wrote = write(fd, data, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) {
+            error = errno;
+            return false;
+        }
+        data += wrote;
+        size -= static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+// Writes the held contents over the file and cuts it to their length, with the signals that would
+// end the program held back meanwhile, so that they do not leave it half-written.
+bool WriteHeld(Replacement::Held& held, int& error) {
+    sigset_t blocked, previous;
+    sigfillset(&blocked);
+    for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        sigdelset(&blocked, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    bool ok = lseek(held.fd, 0, SEEK_SET) == 0;
+    if (!ok) error = errno;
+    ok = ok && WriteAll(held.fd, held.data, held.size, error);
+    if (ok && ftruncate(held.fd, static_cast<off_t>(held.size)) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (close(held.fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    held.fd = -1;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return ok;
 }
 
 mode_t NewFileMode() {
@@ -111,9 +174,9 @@ bool BeginReplacement(const std::string& path, const std::string& protectedPath,
     if (fd < 0) {
         error = errno;
         // A folder that takes no new file may still let its files be rewritten: then the file is
-        // written in place, as it always could be.
+        // written in place, as it always could be, once the new contents are complete.
         if ((error == EACCES || error == EPERM) && S_ISREG(existing.st_mode)) {
-            return OpenInPlace(path, replacement, error);
+            return HoldInPlace(path, replacement, error);
         }
         return false;
     }
@@ -142,7 +205,13 @@ bool CommitReplacement(Replacement& replacement, int& error) {
     }
     if (!written) {
         RemovePending();
+        replacement.held.reset();
         return false;
+    }
+    if (replacement.held) {
+        const bool ok = WriteHeld(*replacement.held, error);
+        replacement.held.reset();
+        return ok;
     }
     if (replacement.temporary.empty()) return true;
     if (rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
@@ -157,6 +226,7 @@ bool CommitReplacement(Replacement& replacement, int& error) {
 void AbandonReplacement(Replacement& replacement) {
     if (replacement.file != nullptr) std::fclose(replacement.file);
     replacement.file = nullptr;
+    replacement.held.reset();
     if (!replacement.temporary.empty()) RemovePending();
 }
 

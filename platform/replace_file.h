@@ -3,14 +3,24 @@
 // beside it, which is renamed over it when complete. A failure, a fatal error or a signal on the
 // way leaves the old file as it was and no temporary file behind.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace platform {
 
 struct Replacement {
+    // The new contents held in memory for a file that is rewritten in place (in a folder that
+    // takes no new files), so that the file is not touched before the commit.
+    struct Held {
+        char* data = nullptr;
+        size_t size = 0;
+        int fd = -1;  // the file itself, opened (not truncated) when the replacement began
+        ~Held();
+    };
     std::FILE* file = nullptr;  // where the new contents go
     std::string target;         // the file replaced: the path given, symbolic links followed
     std::string temporary;      // empty when `file` is the target itself (a device or a pipe)
+    std::unique_ptr<Held> held;  // set when the file is rewritten in place
 };
 
 // Opens the replacement of `path`. False, with the system's error number, when it cannot be made;

@@ -96,6 +96,26 @@ TEST(ReplaceFile, ReadOnlyFolderRewritesInPlace) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadFile(folder + "/a.rec"), "new\n");
+    // Shorter contents leave nothing of the longer old ones; a replacement given up, or one that
+    // is only begun when the process ends, leaves the file exactly as it was.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+            int error = 0;
+            if (!Replace(folder + "/a.rec", "n\n", error)) _exit(10 + error);
+            platform::Replacement replacement;
+            if (!platform::BeginReplacement(folder + "/a.rec", "", replacement, error)) _exit(4);
+            std::fputs("abandoned\n", replacement.file);
+            std::fflush(replacement.file);
+            if (ReadFile(folder + "/a.rec") != "n\n") _exit(5);
+            platform::AbandonReplacement(replacement);
+            if (!platform::BeginReplacement(folder + "/a.rec", "", replacement, error)) _exit(6);
+            std::fputs("never committed\n", replacement.file);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadFile(folder + "/a.rec"), "n\n");
+    EXPECT_EQ(Entries(folder), 1u);
     chmod(folder.c_str(), 0755);
 }
 
