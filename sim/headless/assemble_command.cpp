@@ -16,6 +16,7 @@ ExitStatus RunAssembleCommand(const std::string& sourceName, const SourceReading
         return ExitStatus::Failed;
     }
     if (!CheckReadable(sourceName)) return ExitStatus::Failed;
+    if (!CheckStandardOutputIsNoInput({sourceName})) return ExitStatus::BadUsage;
 
     assembler::AssemblyInput input = SourceInput(sourceName, reading);
     input.sink = assembler::StandardOutputSink();

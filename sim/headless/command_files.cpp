@@ -1,6 +1,7 @@
 #include "sim/headless/command_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +31,20 @@ bool CheckReadable(const std::string& name) {
     if (error == 0) return true;
     Complain("cannot read " + name + ": " + std::strerror(error));
     return false;
+}
+
+bool CheckStandardOutputIsNoInput(const std::vector<std::string>& inputs) {
+    struct stat out {};
+    if (fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return true;
+    for (const std::string& input : inputs) {
+        struct stat info {};
+        if (stat(input.c_str(), &info) == 0 && info.st_dev == out.st_dev &&
+            info.st_ino == out.st_ino) {
+            Complain("the standard output is " + input + ", which this run reads");
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace sim

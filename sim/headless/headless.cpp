@@ -9,6 +9,7 @@
 
 #include "korvex_version.h"
 #include "sim/headless/assemble_command.h"
+#include "sim/headless/command_files.h"
 #include "sim/headless/command_line.h"
 #include "sim/headless/exit_status.h"
 #include "sim/headless/match_command.h"
@@ -86,6 +87,7 @@ ExitStatus RunCommand(Command& command) {
     if (!command.seeded) command.settings.seed = DrawSeed();
     if (command.mode != Command::Mode::Pair) return RunMatchCommand(command);
 
+    if (!CheckStandardOutputIsNoInput(command.files)) return ExitStatus::BadUsage;
     WarriorImage images[2];
     const ExitStatus prepared = PrepareHeadlessWarriors(
         {command.files[0], command.files[1]}, images, command.defines, ReadingOf(command));
@@ -118,7 +120,11 @@ int RunHeadless(int argc, char** argv) {
         ComplainOfUsage(error->message);
         return static_cast<int>(ExitStatus::BadUsage);
     }
-    return static_cast<int>(RunCommand(std::get<Command>(parsed)));
+    const ExitStatus status = RunCommand(std::get<Command>(parsed));
+    // Whatever went to standard output (the results, a listing, the help) must have got there.
+    if (!StandardOutputWritten() && status == ExitStatus::Ok)
+        return static_cast<int>(ExitStatus::Failed);
+    return static_cast<int>(status);
 }
 
 }  // namespace sim

@@ -139,10 +139,11 @@ struct Output {
     platform::Replacement replacement;
     bool open = false;
 
-    // False after a message when the file cannot be made or is one of the run's own files.
+    // False after a message when the file (or standard output) cannot be made or is one of the
+    // run's own files.
     bool Begin(const std::string& name, const std::vector<std::string>& inputs) {
         path = name;
-        if (path.empty()) return true;
+        if (path.empty()) return CheckStandardOutputIsNoInput(inputs);
         struct stat target {};
         if (stat(path.c_str(), &target) == 0) {
             for (const std::string& input : inputs) {
@@ -165,11 +166,7 @@ struct Output {
     bool Write(const std::string& text) {
         if (!open) {
             std::fwrite(text.data(), 1, text.size(), stdout);
-            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-                Complain(std::string("cannot write the standard output: ") + std::strerror(errno));
-                return false;
-            }
-            return true;
+            return StandardOutputWritten();
         }
         int error = 0;
         if (std::fwrite(text.data(), 1, text.size(), replacement.file) != text.size()) {

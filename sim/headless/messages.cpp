@@ -1,6 +1,8 @@
 #include "sim/headless/messages.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/strings.h"
 
@@ -12,6 +14,21 @@ void Complain(const std::string& message) {
 
 void ComplainOfUsage(const std::string& message) {
     Complain(message + " (korvex --help shows the usage)");
+}
+
+bool StandardOutputWritten() {
+    static bool said = false;
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout)) return true;
+    if (!said) {
+        said = true;
+        // A write that failed before this flush has left no reason behind.
+        Complain(std::string("cannot write the standard output") +
+                 (flushed || error == 0 ? "" : std::string(": ") + std::strerror(error)));
+    }
+    return false;
 }
 
 }  // namespace sim

@@ -8,5 +8,8 @@ namespace sim {
 void Complain(const std::string& message);
 // A usage mistake: the message and the hint " (korvex --help shows the usage)".
 void ComplainOfUsage(const std::string& message);
+// Flushes standard output: false when anything written to it has failed, said (once) as "cannot
+// write the standard output" with the reason.
+bool StandardOutputWritten();
 
 }  // namespace sim
