@@ -60,6 +60,28 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Where a chain of symbolic links ends whose last link points at nothing yet: the name the new
+// file takes. False, with ELOOP, for a chain that goes round.
+bool DanglingTarget(std::string path, std::string& target, int& error) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            target = path;
+            return true;
+        }
+        char link[4096];
+        const ssize_t length = readlink(path.c_str(), link, sizeof link);
+        if (length < 0 || length == sizeof link) {
+            error = length < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        const std::string next(link, static_cast<size_t>(length));
+        path = next[0] == '/' ? next : DirectoryOf(path) + "/" + next;
+    }
+    error = ELOOP;
+    return false;
+}
+
 // The file itself opened for writing, for a device or a pipe, which cannot be renamed over.
 bool OpenInPlace(const std::string& path, Replacement& replacement, int& error) {
     replacement.file = std::fopen(path.c_str(), "wb");
@@ -163,6 +185,11 @@ bool BeginReplacement(const std::string& path, const std::string& protectedPath,
             std::free(resolved);
         }
         mode = existing.st_mode & 0777;
+    } else if (errno == ELOOP) {
+        error = ELOOP;
+        return false;
+    } else if (errno == ENOENT && !DanglingTarget(path, replacement.target, error)) {
+        return false;
     }
     std::string temporary = DirectoryOf(replacement.target) + "/.korvex-XXXXXX";
     if (temporary.size() >= sizeof pendingPath) {

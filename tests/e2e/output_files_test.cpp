@@ -108,6 +108,24 @@ TEST(OutputFilesTest, AwkwardOutputsAreRefusedOrWrittenWhole) {
          2,
          "korvex: the standard output is r.csv, which this run reads\n",
          {}},
+        {"-o a link to a file not there yet",
+         [](const TempDir& dir) {
+             std::filesystem::create_directory(dir.File("tables"));
+             Link(dir, "tables/bench.txt", "out.txt");
+         },
+         "$K --bench -r 2 -s 100 --seed 1 imp.red b.red -o out.txt",
+         0,
+         "",
+         {{"tables/bench.txt", "<some>"}}},
+        {"-o a loop of links",
+         [](const TempDir& dir) {
+             Link(dir, "loop2", "loop1");
+             Link(dir, "loop1", "loop2");
+         },
+         "$K --bench -r 2 -s 100 imp.red b.red -o loop1",
+         2,
+         "korvex: cannot create loop1: Too many levels of symbolic links\n",
+         {}},
     };
     for (const OutputCase& c : cases) {
         TempDir dir;
@@ -132,6 +150,10 @@ TEST(OutputFilesTest, AwkwardOutputsAreRefusedOrWrittenWhole) {
                 EXPECT_EQ(ReadFile(dir.File(name)), contents) << c.what << ": " << name;
         }
         ExpectNoTemporaryFiles(dir.path, c.what);
+        // Links stay links, whatever was written through them.
+        for (const char* link : {"out.txt", "loop1", "loop2"})
+            if (std::filesystem::exists(std::filesystem::symlink_status(dir.File(link))))
+                EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link))) << c.what << ": " << link;
     }
 }
 

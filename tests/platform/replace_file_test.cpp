@@ -78,6 +78,43 @@ TEST(ReplaceFile, LinkToAnotherFileReplacesItsTarget) {
     EXPECT_EQ(ReadFile(dir.File("target.rec")), "new\n");
 }
 
+// A link to nothing yet is written through to the file it names, in the folder it names; a chain
+// of links ending nowhere too. A loop, or a link into a folder that is not there, is refused with
+// the system's reason and leaves the links as they were.
+TEST(ReplaceFile, DanglingLinkIsWrittenThroughAndALoopRefused) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("sub"));
+    std::filesystem::create_symlink("sub/new.txt", dir.File("dangling"));
+    std::filesystem::create_symlink("dangling", dir.File("chain"));
+    std::filesystem::create_symlink(dir.File("sub/abs.txt"), dir.File("absolute"));
+    std::filesystem::create_symlink("loop2", dir.File("loop1"));
+    std::filesystem::create_symlink("loop1", dir.File("loop2"));
+    std::filesystem::create_symlink("nowhere/x.txt", dir.File("nofolder"));
+    const struct {
+        const char* link;
+        int error;             // 0: written
+        const char* written;   // where the contents land
+    } cases[] = {
+        {"dangling", 0, "sub/new.txt"},
+        {"chain", 0, "sub/new.txt"},
+        {"absolute", 0, "sub/abs.txt"},
+        {"loop1", ELOOP, nullptr},
+        {"nofolder", ENOENT, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir.File("sub/new.txt"));
+        int error = 0;
+        const bool written = Replace(dir.File(c.link), std::string(c.link) + "\n", error);
+        EXPECT_EQ(written, c.error == 0) << c.link;
+        EXPECT_EQ(error, c.error) << c.link;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.File(c.link))) << c.link;
+        if (c.written != nullptr)
+            EXPECT_EQ(ReadFile(dir.File(c.written)), std::string(c.link) + "\n") << c.link;
+    }
+    EXPECT_EQ(Entries(dir.path), 7u);
+    EXPECT_EQ(Entries(dir.File("sub")), 1u);  // abs.txt (new.txt went before the last case)
+}
+
 // A folder that takes no new file, holding a file that may be written: the file is rewritten in
 // place. Root may create files anywhere, so a user without rights tries it in a child process.
 TEST(ReplaceFile, ReadOnlyFolderRewritesInPlace) {
