@@ -95,6 +95,9 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGQUIT);
+    // Ignored while a file is being replaced (see replace_file.h); the child gets them as usual.
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t none;
     sigemptyset(&none);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/runtime_error.h"
 
@@ -35,20 +36,44 @@ void RemovePendingAndRaise(int signalNumber) {
     raise(signalNumber);
 }
 
+// Every signal whose default action ends the program (SIGKILL and SIGSTOP aside, which cannot be
+// taken), the real-time ones included.
+std::vector<int> EndingSignals() {
+    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
+                                SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU,
+                                SIGPROF, SIGSYS,  SIGIO,   SIGVTALRM, SIGPWR,  SIGSTKFLT};
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+        signals.push_back(signalNumber);
+    return signals;
+}
+
+bool HasDefaultAction(int signalNumber) {
+    struct sigaction current = {};
+    return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+           (current.sa_flags & SA_SIGINFO) == 0;
+}
+
 // Once per program: a fatal error removes the temporary file, and so do the signals that would
-// end the program where nobody else has taken them (the terminal backend takes them and runs the
-// exit clean-ups itself).
+// end the program where nobody else has taken them (the terminal backend takes some and runs the
+// exit clean-ups itself). A file too large for the limit (SIGXFSZ) and a pipe with no reader
+// (SIGPIPE, standard error on a closed pipe) are ignored instead, so that the write fails and
+// says why.
 void GuardPending() {
     static bool guarded = false;
     if (guarded) return;
     guarded = true;
     AddExitCleanup(RemovePending);
-    for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
-        struct sigaction current = {};
-        if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
-            continue;
+    for (int signalNumber : EndingSignals()) {
+        if (!HasDefaultAction(signalNumber)) continue;
         struct sigaction action = {};
         action.sa_handler = RemovePendingAndRaise;
+        sigemptyset(&action.sa_mask);
+        sigaction(signalNumber, &action, nullptr);
+    }
+    for (int signalNumber : {SIGXFSZ, SIGPIPE}) {
+        if (!HasDefaultAction(signalNumber)) continue;
+        struct sigaction action = {};
+        action.sa_handler = SIG_IGN;
         sigemptyset(&action.sa_mask);
         sigaction(signalNumber, &action, nullptr);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A file rewritten whole without ever being half-written: the new contents go to a temporary file
 // beside it, which is renamed over it when complete. A failure, a fatal error or a signal on the
-// way leaves the old file as it was and no temporary file behind.
+// way leaves the old file as it was and no temporary file behind. From the first replacement on,
+// SIGXFSZ and SIGPIPE are ignored, so that a write they would end fails and says why.
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -111,9 +111,9 @@ TEST(OutputFilesTest, AwkwardOutputsAreRefusedOrWrittenWhole) {
         {"-o a link to a file not there yet",
          [](const TempDir& dir) {
              std::filesystem::create_directory(dir.File("tables"));
-             Link(dir, "tables/bench.txt", "out.txt");
+             Link(dir, "tables/bench.txt", "out.lnk");
          },
-         "$K --bench -r 2 -s 100 --seed 1 imp.red b.red -o out.txt",
+         "$K --bench -r 2 -s 100 --seed 1 imp.red b.red -o out.lnk",
          0,
          "",
          {{"tables/bench.txt", "<some>"}}},
@@ -126,6 +126,12 @@ TEST(OutputFilesTest, AwkwardOutputsAreRefusedOrWrittenWhole) {
          2,
          "korvex: cannot create loop1: Too many levels of symbolic links\n",
          {}},
+        {"-o past the file size limit",
+         [](const TempDir& dir) { WriteFile(dir.File("out.txt"), "old\n"); },
+         "ulimit -f 0 && $K --bench -r 2 -s 100 imp.red b.red -o out.txt",
+         1,
+         "korvex: cannot write out.txt: File too large\n",
+         {{"out.txt", "old\n"}}},
     };
     for (const OutputCase& c : cases) {
         TempDir dir;
@@ -151,7 +157,7 @@ TEST(OutputFilesTest, AwkwardOutputsAreRefusedOrWrittenWhole) {
         }
         ExpectNoTemporaryFiles(dir.path, c.what);
         // Links stay links, whatever was written through them.
-        for (const char* link : {"out.txt", "loop1", "loop2"})
+        for (const char* link : {"out.lnk", "loop1", "loop2"})
             if (std::filesystem::exists(std::filesystem::symlink_status(dir.File(link))))
                 EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link))) << c.what << ": " << link;
     }

@@ -267,3 +267,46 @@ TEST(HeadlessProcessTest, ThousandsOfThreadsFitTheDefaultLimits) {
 }
 
 }  // namespace
+
+// Whether `folder` holds a temporary file of a replacement in the making.
+bool HoldsTemporaryFile(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".korvex-", 0) == 0) return true;
+    return false;
+}
+
+// A benchmark with -o stopped by a signal while its temporary file is there: every signal that
+// ends a program by default ends it and takes the temporary file away, the old file untouched.
+// A SIGPIPE or a SIGXFSZ is ignored (they would end a run that writes to a closed pipe or past
+// the size limit without a word), so the SIGTERM after it is what ends the run.
+TEST(HeadlessProcessTest, EndingSignalsTakeTheTemporaryFileAway) {
+    const struct {
+        int sent;
+        int ends;  // the signal the run ends of
+    } cases[] = {
+        {SIGTERM, SIGTERM}, {SIGHUP, SIGHUP},   {SIGUSR1, SIGUSR1},       {SIGUSR2, SIGUSR2},
+        {SIGALRM, SIGALRM}, {SIGXCPU, SIGXCPU}, {SIGRTMIN + 1, SIGRTMIN + 1},
+        {SIGPIPE, SIGTERM}, {SIGXFSZ, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string out = dir.File("out.txt");
+        testsupport::WriteFile(out, "old\n");
+        std::vector<std::string> args = EndlessImps("100000", "2");
+        args.insert(args.begin(), {"--bench", "-o", out});
+        BackgroundRun run(args);
+        ASSERT_GT(run.pid, 0);
+        const auto deadline = Clock::now() + Patience;
+        while (!HoldsTemporaryFile(dir.path) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(HoldsTemporaryFile(dir.path)) << "signal " << c.sent;
+        ASSERT_EQ(kill(run.pid, c.sent), 0);
+        if (c.ends != c.sent) ASSERT_EQ(kill(run.pid, c.ends), 0);
+        ASSERT_TRUE(run.Wait()) << "still running ten seconds after signal " << c.sent;
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.ends)
+            << "signal " << c.sent << ": status " << run.status;
+        EXPECT_FALSE(HoldsTemporaryFile(dir.path)) << "signal " << c.sent;
+        EXPECT_EQ(ReadFile(out), "old\n") << "signal " << c.sent;
+        EXPECT_EQ(run.Err(), "") << "signal " << c.sent;
+    }
+}
