@@ -310,3 +310,33 @@ TEST(HeadlessProcessTest, EndingSignalsTakeTheTemporaryFileAway) {
         EXPECT_EQ(run.Err(), "") << "signal " << c.sent;
     }
 }
+
+// Standard error on a pipe nobody reads: the warning cannot be said, but the run goes on and
+// writes its -o file (a SIGPIPE would end it half-way, without a word and with its temporary file).
+TEST(HeadlessProcessTest, StandardErrorOnAClosedPipeDoesNotEndTheRun) {
+    TempDir dir;
+    const std::string out = dir.File("out.txt");
+    std::vector<std::string> strings{ProgramPath("KORVEX_BIN"), "--bench", "-r", "2", "-s", "100",
+                                     "-D", "unused=1", "-o", out, Example("imp.red"),
+                                     Example("imp.red")};
+    std::vector<char*> argv;
+    for (std::string& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        dup2(ends[1], 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_NE(ReadFile(out).find("mean score"), std::string::npos);
+    EXPECT_FALSE(HoldsTemporaryFile(dir.path));
+}
