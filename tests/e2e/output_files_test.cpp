@@ -72,8 +72,9 @@ TEST(OutputFilesTest, AwkwardOutputsAreRefusedOrWrittenWhole) {
          "korvex: the standard output is b.red, which this run reads\n",
          {{"b.red", imp}}},
         {"a pair run appending to its warrior by another name",
-         [](const TempDir& dir) { std::filesystem::create_hard_link(dir.File("b.red"),
-                                                                      dir.File("hard.txt")); },
+         [](const TempDir& dir) {
+             std::filesystem::create_hard_link(dir.File("b.red"), dir.File("hard.txt"));
+         },
          "$K -r 2 -s 100 imp.red b.red >> hard.txt",
          2,
          "korvex: the standard output is b.red, which this run reads\n",
@@ -139,13 +140,14 @@ TEST(OutputFilesTest, AwkwardOutputsAreRefusedOrWrittenWhole) {
         WriteFile(dir.File("b.red"), imp);
         if (c.setup) c.setup(dir);
         const ProgramResult result =
-            RunProgram("/bin/sh", {"-c", std::string("cd \"$1\" && K=\"$2\" && ") + c.command,
-                                   "sh", dir.path, ProgramPath("KORVEX_BIN")});
+            RunProgram("/bin/sh", {"-c", std::string("cd \"$1\" && K=\"$2\" && ") + c.command, "sh",
+                                   dir.path, ProgramPath("KORVEX_BIN")});
         EXPECT_EQ(result.exitCode, c.status) << c.what << "\n" << result.err;
         if (std::string(c.message).empty())
             EXPECT_EQ(result.err, "") << c.what;
         else
-            EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << "\n" << result.err;
+            EXPECT_NE(result.err.find(c.message), std::string::npos) << c.what << "\n"
+                                                                     << result.err;
         EXPECT_EQ(result.out.find("changed"), std::string::npos) << c.what;
         for (const auto& [name, contents] : c.after) {
             if (contents == "<none>")

@@ -284,9 +284,9 @@ TEST(HeadlessProcessTest, EndingSignalsTakeTheTemporaryFileAway) {
         int sent;
         int ends;  // the signal the run ends of
     } cases[] = {
-        {SIGTERM, SIGTERM}, {SIGHUP, SIGHUP},   {SIGUSR1, SIGUSR1},       {SIGUSR2, SIGUSR2},
-        {SIGALRM, SIGALRM}, {SIGXCPU, SIGXCPU}, {SIGRTMIN + 1, SIGRTMIN + 1},
-        {SIGPIPE, SIGTERM}, {SIGXFSZ, SIGTERM},
+        {SIGTERM, SIGTERM},           {SIGHUP, SIGHUP},   {SIGUSR1, SIGUSR1},
+        {SIGUSR2, SIGUSR2},           {SIGALRM, SIGALRM}, {SIGXCPU, SIGXCPU},
+        {SIGRTMIN + 1, SIGRTMIN + 1}, {SIGPIPE, SIGTERM}, {SIGXFSZ, SIGTERM},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -316,9 +316,9 @@ TEST(HeadlessProcessTest, EndingSignalsTakeTheTemporaryFileAway) {
 TEST(HeadlessProcessTest, StandardErrorOnAClosedPipeDoesNotEndTheRun) {
     TempDir dir;
     const std::string out = dir.File("out.txt");
-    std::vector<std::string> strings{ProgramPath("KORVEX_BIN"), "--bench", "-r", "2", "-s", "100",
-                                     "-D", "unused=1", "-o", out, Example("imp.red"),
-                                     Example("imp.red")};
+    std::vector<std::string> strings{ProgramPath("KORVEX_BIN"), "--bench", "-r", "2"};
+    strings.insert(strings.end(), {"-s", "100", "-D", "unused=1", "-o", out});
+    strings.insert(strings.end(), {Example("imp.red"), Example("imp.red")});
     std::vector<char*> argv;
     for (std::string& s : strings)
         argv.push_back(s.data());

@@ -92,13 +92,11 @@ TEST(ReplaceFile, DanglingLinkIsWrittenThroughAndALoopRefused) {
     std::filesystem::create_symlink("nowhere/x.txt", dir.File("nofolder"));
     const struct {
         const char* link;
-        int error;             // 0: written
-        const char* written;   // where the contents land
+        int error;            // 0: written
+        const char* written;  // where the contents land
     } cases[] = {
-        {"dangling", 0, "sub/new.txt"},
-        {"chain", 0, "sub/new.txt"},
-        {"absolute", 0, "sub/abs.txt"},
-        {"loop1", ELOOP, nullptr},
+        {"dangling", 0, "sub/new.txt"}, {"chain", 0, "sub/new.txt"},
+        {"absolute", 0, "sub/abs.txt"}, {"loop1", ELOOP, nullptr},
         {"nofolder", ENOENT, nullptr},
     };
     for (const auto& c : cases) {
