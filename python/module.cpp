@@ -40,6 +40,16 @@ py::str Text(std::string_view text) {
     return py::reinterpret_steal<py::str>(decoded);
 }
 
+// Python text as UTF-8 bytes. A lone surrogate of the range that surrogateescape makes of
+// undecodable bytes (a file read with errors="surrogateescape", os.listdir's names) is that byte
+// again; any other lone surrogate raises UnicodeEncodeError, as str.encode() does.
+std::string Utf8(py::handle text) {
+    PyObject* encoded = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+    if (encoded == nullptr) throw py::error_already_set();
+    const py::bytes bytes = py::reinterpret_steal<py::bytes>(encoded);
+    return std::string(bytes);
+}
+
 // An assembled warrior: the image battles load, and what Python shows of it.
 struct Warrior {
     std::string name;
@@ -139,9 +149,9 @@ std::vector<assembler::Define> Defines(const py::dict& defines) {
             throw py::type_error("defines: a name must be a str, not " +
                                  std::string(py::str(name.get_type().attr("__name__"))));
         if (!PyLong_Check(value.ptr()))
-            throw py::type_error("defines: " + name.cast<std::string>() + " must be an int, not " +
+            throw py::type_error("defines: " + Utf8(name) + " must be an int, not " +
                                  std::string(py::str(value.get_type().attr("__name__"))));
-        list.push_back({name.cast<std::string>(), std::string(py::str(value))});
+        list.push_back({Utf8(name), std::string(py::str(value))});
     }
     return list;
 }
@@ -218,23 +228,22 @@ Warrior ReadAssembled(const std::string& path) {
     return warrior;
 }
 
-// A source given as a path: a path object, or a str ending in ".red" or ".rec" on one line.
+// A source given as a path: a path object, or a str without a line break (a source text always
+// has one). Either goes through os.fsencode, as open() takes it, so a name of bytes that are not
+// UTF-8 works; a NUL in it is a ValueError, as open() raises.
 bool IsPath(const py::handle source, std::string& path) {
     if (py::isinstance<py::str>(source)) {
-        const std::string text = source.cast<std::string>();
-        if (!(text.ends_with(".red") || text.ends_with(".rec")) ||
-            text.find('\n') != std::string::npos)
+        if (PyUnicode_FindChar(source.ptr(), '\n', 0, PY_SSIZE_T_MAX, 1) != -1 ||
+            PyUnicode_FindChar(source.ptr(), '\r', 0, PY_SSIZE_T_MAX, 1) != -1)
             return false;
-        path = text;
-        return true;
-    }
-    if (!py::hasattr(source, "__fspath__")) {
+    } else if (!py::hasattr(source, "__fspath__")) {
         throw py::type_error(
-            "assemble() needs a source text, or a path (str ending in .red or .rec, or "
-            "os.PathLike), not " +
+            "assemble() needs a source text (a str with a line break), or a path (a str of one "
+            "line, or os.PathLike), not " +
             std::string(py::str(source.get_type().attr("__name__"))));
     }
     path = py::module_::import("os").attr("fsencode")(source).cast<std::string>();
+    if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
     return true;
 }
 
@@ -269,7 +278,7 @@ Warrior Assemble(const py::object& source, const py::dict& defines,
     std::string path;
     if (!IsPath(source, path)) {
         Warrior warrior =
-            AssembleText(TextSourceName, source.cast<std::string>(), std::move(list), reading);
+            AssembleText(TextSourceName, Utf8(source), std::move(list), reading);
         if (warrior.name.empty()) warrior.name = "warrior";
         return warrior;
     }
@@ -590,8 +599,9 @@ PYBIND11_MODULE(korvex, m) {
         py::arg("core_size") = sim::DefaultParameters.coreSize,
         py::arg("max_tasks") = sim::DefaultParameters.maxTasks,
         py::arg("cycles") = sim::DefaultParameters.cycleBudget,
-        "Assembles a warrior from a path (str ending in .red, or os.PathLike) or from its source "
-        "text; defines override or add EQU names as -D does. Raises AssemblyError. A path "
+        "Assembles a warrior from a path (a str of one line, or os.PathLike) or from its source "
+        "text (a str with a line break); a path that does not exist is FileNotFoundError, one "
+        "with a NUL a ValueError; defines override or add EQU names as -D does. Raises AssemblyError. A path "
         "ending in .rec is read as an assembled file: no labels, and str() is empty. dialect "
         "\"pmars\" reads the '88 dialect of the hills' warriors (FOR/ROF, EQU as text, ;assert, "
         ";name), as korvex --dialect pmars does: its predefined names CORESIZE, MAXPROCESSES and "
