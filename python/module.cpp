@@ -681,7 +681,7 @@ PYBIND11_MODULE(korvex, m) {
     py::class_<Warrior>(m, "Warrior", "An assembled warrior.")
         .def_property(
             "name", [](const Warrior& w) { return Text(w.name); },
-            [](Warrior& w, const std::string& name) { w.name = name; },
+            [](Warrior& w, const py::str& name) { w.name = Utf8(name); },
             "The file's name without folder and .red (\"warrior\" for a text), or the source's "
             ";name under the pmars dialect; may be set.")
         .def_readonly("start", &Warrior::start, "Index of the first instruction to run.")
@@ -692,8 +692,8 @@ PYBIND11_MODULE(korvex, m) {
                                "(opcode, a_mode, a_value, b_mode, b_value) per instruction.")
         .def_static(
             "from_instructions",
-            [](const py::iterable& instructions, py::handle start, const std::string& name) {
-                return FromInstructions(instructions, start, name);
+            [](const py::iterable& instructions, py::handle start, const py::str& name) {
+                return FromInstructions(instructions, start, Utf8(name));
             },
             py::arg("instructions"), py::arg("start") = 0, py::arg("name") = "warrior",
             "A warrior of (opcode, a_mode, a_value, b_mode, b_value) tuples, as .instructions "
