@@ -55,6 +55,7 @@ struct Run {
     std::mutex mutex;
     std::condition_variable finished;
     int running = 0;  // threads that have not ended yet, under `mutex`
+    int withoutBattle = 0;  // threads that found no memory for a battle, under `mutex`
     // The lowest-numbered battle that met a fault (-1: none yet) and its fault, under `mutex`.
     int64_t faultNumber = -1;
     MatchFault fault;
@@ -87,17 +88,11 @@ Outcome RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int6
     return ScoreBattle(battle);
 }
 
+// A battle on the heap (all of it in the one object); none when there is no memory for one. No
+// exception is thrown for it: under memory pressure a new thread's first exception may itself
+// fail to find memory for its thread-local state, and the C library then aborts.
 std::unique_ptr<Battle> NewBattle() {
-    try {
-        return std::make_unique<Battle>();
-    } catch (const std::bad_alloc&) {
-        // Other threads may be mid-battle: say it and end at once, as a run-time error does.
-        std::fflush(stdout);
-        std::fprintf(stderr, "Runtime error %d: not enough memory for a battle\n",
-                     platform::HeapOverflow);
-        platform::RunExitCleanups();
-        _exit(platform::HeapOverflow);
-    }
+    return std::unique_ptr<Battle>(new (std::nothrow) Battle());
 }
 
 // Battle `number` met a fault: no new battle starts. The battles numbered below it were all taken
@@ -144,9 +139,11 @@ void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
 
 void* BattleThread(void* argument) {
     Run& run = *static_cast<Run*>(argument);
+    // A thread without a battle takes none: the others take its share.
     const std::unique_ptr<Battle> battle = NewBattle();
-    TakeBattles(run, *battle, [] {});
+    if (battle) TakeBattles(run, *battle, [] {});
     const std::lock_guard<std::mutex> lock(run.mutex);
+    if (!battle) ++run.withoutBattle;
     if (--run.running == 0) run.finished.notify_all();
     return nullptr;
 }
@@ -159,6 +156,10 @@ constexpr auto TickEvery = std::chrono::milliseconds(50);
 bool RunOnCallingThread(Run& run, const MatchTick& tick) {
     thread_local std::unique_ptr<Battle> kept;
     if (!kept) kept = NewBattle();
+    if (!kept) {
+        run.withoutBattle = 1;
+        return false;
+    }
     auto lastTick = std::chrono::steady_clock::now();
     bool stopped = false;
     TakeBattles(run, *kept, [&] {
@@ -201,7 +202,13 @@ std::string Unusable(const MatchSettings& settings,
 }
 
 // The tallies of a run whose battles have all ended, and its fault if it met one.
-MatchEnd Finish(const Run& run, bool stopped, std::vector<PairTally>& tallies, MatchFault* fault) {
+MatchEnd Finish(const Run& run, bool stopped, std::vector<PairTally>& tallies, MatchFault* fault,
+                std::string* error) {
+    if (run.withoutBattle > 0 && run.done.load() < run.total && !stopped &&
+        run.faultNumber < 0) {
+        if (error != nullptr) *error = "not enough memory for a battle";
+        return MatchEnd::NoMemory;
+    }
     for (size_t p = 0; p < run.pairs.size(); ++p)
         tallies[p] = PairTally{run.wins1[p].load(), run.wins2[p].load(), run.ties[p].load(),
                                run.nobody[p].load()};
@@ -256,7 +263,8 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     if (threadCount <= 0) return MatchEnd::Done;
 
     Run run(settings, warriors, pairs, total);
-    if (threadCount == 1) return Finish(run, RunOnCallingThread(run, tick), tallies, fault);
+    if (threadCount == 1)
+        return Finish(run, RunOnCallingThread(run, tick), tallies, fault, error);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, ThreadStackBytes);
@@ -303,7 +311,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     }
     for (pthread_t thread : threads)
         pthread_join(thread, nullptr);
-    return Finish(run, stopped, tallies, fault);
+    return Finish(run, stopped, tallies, fault, error);
 }
 
 }  // namespace sim

@@ -39,7 +39,7 @@ struct PairTally {
     int64_t ties = 0;
     int64_t nobody = 0;
 };
-enum class MatchEnd { Done, Stopped, NoThread, Fault };
+enum class MatchEnd { Done, Stopped, NoThread, Fault, NoMemory };
 // The battle of a run that met an unknown opcode: of all that did, the first in the run's order
 // (pair after pair, battle after battle), so the same one at any number of threads.
 struct MatchFault {
@@ -96,6 +96,8 @@ using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 // tick. Fault: a battle met an unknown opcode, which stops the run as the tick does (the tallies
 // then count for nothing); `fault` says which battle. Every battle before it in the run's order
 // has been fought to its end by then, so the one named is the run's first whatever the threads.
+// NoMemory: no thread had memory for its battle (error says so); a thread that has none takes no
+// battles, and the run goes on with the others.
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
                     const MatchTick& tick = {}, std::string* error = nullptr,
