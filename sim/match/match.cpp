@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -51,6 +52,9 @@ struct Run {
     std::atomic<int64_t> nextBattle{0};
     std::atomic<int64_t> done{0};
     std::atomic<bool> stop{false};
+    // The tick stopped the run: a battle under way is left where it is, at the end of a stretch.
+    // (A fault only stops new battles, so that every battle before it is fought to its end.)
+    std::atomic<bool> interrupted{false};
     std::unique_ptr<std::atomic<int64_t>[]> wins1, wins2, ties, nobody;  // one per pair
     std::mutex mutex;
     std::condition_variable finished;
@@ -76,16 +80,28 @@ struct LocalTally {
     }
 };
 
+// A long battle runs in stretches of this many cycles, after each of which `between` may stop
+// it; a battle of the default budget is one stretch, and a stretch's end costs one call.
+constexpr int32_t StretchCycles = 1 << 20;
+
 // One battle with its own generator, so that the result for a seed does not depend on which
-// thread runs it, and its first mover from its number.
-Outcome RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int64_t number) {
+// thread runs it, and its first mover from its number. False, with the battle left unscored,
+// when `between()` said to stop it.
+template <class Between>
+bool RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int64_t number,
+                  Between&& between, Outcome& outcome) {
     battle.firstMover = static_cast<int8_t>(FirstMover(run.settings, number));
     platform::SetRandomSeed(battle.random,
                             platform::DeriveSeed(run.settings.seed, static_cast<uint64_t>(number)));
     PrepareBattle(battle, *run.warriors[pair.a], *run.warriors[pair.b]);
     StartBattle(battle);
-    RunToTheEnd(battle, [] { return false; });
-    return ScoreBattle(battle);
+    const auto never = [] { return false; };
+    while (RunStretch(battle, std::min(battle.cyclesLeft, StretchCycles), never) &&
+           battle.cyclesLeft > 0) {
+        if (between()) return false;
+    }
+    outcome = ScoreBattle(battle);
+    return true;
 }
 
 // A battle on the heap (all of it in the one object); none when there is no memory for one. No
@@ -109,7 +125,7 @@ void RecordFault(Run& run, int64_t number, const BattleFault& fault) {
 // Takes battles one at a time from the shared counter into `battle` until none are left or the
 // run is stopped, so that a thread slowed by the rest of the machine takes fewer and none waits at
 // the end for a slow one's fixed share. One Battle serves every pair: the settings are the same
-// for all. `afterEach` runs after every battle.
+// for all. `afterEach` runs after every battle, and between the stretches of a long one.
 template <class AfterEach>
 void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
     const MatchSettings& settings = run.settings;
@@ -128,8 +144,15 @@ void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
             local.Flush(run);
             local.pair = pair;
         }
-        CountOutcome(local, RunOneBattle(battle, run, run.pairs[static_cast<size_t>(pair)],
-                                         number % rounds));
+        Outcome outcome;
+        const auto between = [&] {
+            afterEach();
+            return run.interrupted.load(std::memory_order_relaxed);
+        };
+        if (!RunOneBattle(battle, run, run.pairs[static_cast<size_t>(pair)], number % rounds,
+                          between, outcome))
+            break;
+        CountOutcome(local, outcome);
         if (Faulted(battle)) RecordFault(run, number, battle.fault);
         run.done.fetch_add(1, std::memory_order_relaxed);
         afterEach();
@@ -169,6 +192,7 @@ bool RunOnCallingThread(Run& run, const MatchTick& tick) {
         lastTick = now;
         if (!tick(run.done.load(std::memory_order_relaxed), run.total)) {
             stopped = true;
+            run.interrupted.store(true, std::memory_order_relaxed);
             run.stop.store(true, std::memory_order_relaxed);
         }
     });
@@ -304,6 +328,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
             lock.unlock();
             if (!stopped && !tick(run.done.load(std::memory_order_relaxed), total)) {
                 stopped = true;
+                run.interrupted.store(true, std::memory_order_relaxed);
                 run.stop.store(true, std::memory_order_relaxed);
             }
             lock.lock();

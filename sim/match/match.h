@@ -81,11 +81,13 @@ inline std::string RangeMessage(const SettingRange& range, std::string_view give
 uint64_t DrawSeed();
 
 // Called on the calling thread about every 50 ms while battles run, with battles done and the
-// total; returning false stops the run (battles under way finish, no new ones start).
+// total; returning false stops the run: no new battles start, and a battle under way is left at
+// the end of its stretch of 2^20 cycles (one for the default budget), uncounted.
 using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 
 // Runs `rounds` battles of every pair on shared threads (a run of one thread, from `threads` or
-// from a single battle, on the calling thread, its tick between battles). Battle n of every pair
+// from a single battle, on the calling thread, its tick between battles and between the
+// stretches of a long one). Battle n of every pair
 // (n from 0) is seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's
 // tally does not depend on the threads, on the other pairs, or on the mode. tallies gets one entry
 // per pair (after Stopped, the battles that were fought). A battle in which both warriors die in
