@@ -8,26 +8,26 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <tuple>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "asm/assembler.h"
 #include "asm/redcode.h"
+#include "korvex_version.h"
 #include "platform/random.h"
 #include "platform/read_file.h"
 #include "platform/strings.h"
 #include "sim/assemble_image.h"
 #include "sim/battle.h"
 #include "sim/execute.h"
+#include "sim/headless/match_tables.h"
 #include "sim/loader.h"
 #include "sim/match/match.h"
 #include "sim/match/pairs.h"
-#include "sim/headless/match_tables.h"
-#include "korvex_version.h"
 
 namespace py = pybind11;
 
@@ -281,8 +281,7 @@ Warrior Assemble(const py::object& source, const py::dict& defines,
     }
     std::string path;
     if (!IsPath(source, path)) {
-        Warrior warrior =
-            AssembleText(TextSourceName, Utf8(source), std::move(list), reading);
+        Warrior warrior = AssembleText(TextSourceName, Utf8(source), std::move(list), reading);
         if (warrior.name.empty()) warrior.name = "warrior";
         return warrior;
     }
@@ -566,8 +565,8 @@ uint8_t FieldChoice(py::handle value, size_t index, const char* field, const cha
     std::string known;
     for (size_t i = 0; i < count; ++i)
         known += std::string(i == 0 ? "" : ", ") + words[i];
-    throw py::value_error("instructions[" + std::to_string(index) + "]: " + field + " must be one of " +
-                          known + ", not " + std::string(py::repr(value)));
+    throw py::value_error("instructions[" + std::to_string(index) + "]: " + field +
+                          " must be one of " + known + ", not " + std::string(py::repr(value)));
 }
 
 // A warrior of (opcode, a_mode, a_value, b_mode, b_value) tuples, as .instructions gives them:
@@ -587,8 +586,10 @@ Warrior FromInstructions(const py::iterable& instructions, py::handle start,
         if (fields.size() != 5)
             throw py::value_error("instructions[" + std::to_string(index) +
                                   "]: needs 5 fields (opcode, a_mode, a_value, b_mode, b_value), "
-                                  "not " + std::to_string(fields.size()));
-        const uint8_t opcode = FieldChoice(fields[0], index, "the opcode", opcodes, redcode::OpcodeCount);
+                                  "not " +
+                                  std::to_string(fields.size()));
+        const uint8_t opcode =
+            FieldChoice(fields[0], index, "the opcode", opcodes, redcode::OpcodeCount);
         const uint8_t aMode = FieldChoice(fields[1], index, "a_mode", modes, 4);
         const int16_t a = FieldValue(fields[2], index, "a_value");
         const uint8_t bMode = FieldChoice(fields[3], index, "b_mode", modes, 4);
@@ -598,13 +599,13 @@ Warrior FromInstructions(const py::iterable& instructions, py::handle start,
         ++index;
     }
     int overflow = 0;
-    const long long first = PyLong_Check(start.ptr())
-                                ? PyLong_AsLongLongAndOverflow(start.ptr(), &overflow)
-                                : -1;
+    const long long first =
+        PyLong_Check(start.ptr()) ? PyLong_AsLongLongAndOverflow(start.ptr(), &overflow) : -1;
     if (!PyLong_Check(start.ptr()))
         throw py::type_error("start must be an int, not " +
                              std::string(py::str(start.get_type().attr("__name__"))));
-    if (overflow != 0 || first < 0 || static_cast<unsigned long long>(first) >= std::max<size_t>(index, 1))
+    if (overflow != 0 || first < 0 ||
+        static_cast<unsigned long long>(first) >= std::max<size_t>(index, 1))
         throw py::value_error("start: needs the index of an instruction, 0 .. " +
                               std::to_string(index == 0 ? 0 : index - 1) + ", not " +
                               std::string(py::str(start)));
@@ -706,7 +707,8 @@ PYBIND11_MODULE(korvex, m) {
         .def(
             "__eq__",
             [](const Warrior& a, py::handle b) -> py::object {
-                if (!py::isinstance<Warrior>(b)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                if (!py::isinstance<Warrior>(b))
+                    return py::reinterpret_borrow<py::object>(Py_NotImplemented);
                 return py::bool_(SameWarrior(a, b.cast<const Warrior&>()));
             },
             py::is_operator())
@@ -771,8 +773,8 @@ PYBIND11_MODULE(korvex, m) {
         .def("__repr__", [](const sim::Standing& s) {
             return Text("Standing(" + std::to_string(s.rank) + ": " + s.warrior +
                         ", score=" + sim::ScoreText(s.mean) + ", wins=" + std::to_string(s.wins) +
-                        ", losses=" + std::to_string(s.losses) + ", ties=" + std::to_string(s.ties) +
-                        ", nobody=" + std::to_string(s.nobody) + ")");
+                        ", losses=" + std::to_string(s.losses) + ", ties=" +
+                        std::to_string(s.ties) + ", nobody=" + std::to_string(s.nobody) + ")");
         });
 
     m.attr("__version__") = KORVEX_VERSION;
@@ -796,7 +798,8 @@ PYBIND11_MODULE(korvex, m) {
         py::arg("cycles") = sim::DefaultParameters.cycleBudget,
         "Assembles a warrior from a path (a str of one line, or os.PathLike) or from its source "
         "text (a str with a line break); a path that does not exist is FileNotFoundError, one "
-        "with a NUL a ValueError; defines override or add EQU names as -D does. Raises AssemblyError. A path "
+        "with a NUL a ValueError; defines override or add EQU names as -D does. Raises "
+        "AssemblyError. A path "
         "ending in .rec is read as an assembled file: no labels, and str() is empty. dialect "
         "\"pmars\" reads the '88 dialect of the hills' warriors (FOR/ROF, EQU as text, ;assert, "
         ";name), as korvex --dialect pmars does: its predefined names CORESIZE, MAXPROCESSES and "

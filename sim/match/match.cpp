@@ -58,7 +58,7 @@ struct Run {
     std::unique_ptr<std::atomic<int64_t>[]> wins1, wins2, ties, nobody;  // one per pair
     std::mutex mutex;
     std::condition_variable finished;
-    int running = 0;  // threads that have not ended yet, under `mutex`
+    int running = 0;        // threads that have not ended yet, under `mutex`
     int withoutBattle = 0;  // threads that found no memory for a battle, under `mutex`
     // The lowest-numbered battle that met a fault (-1: none yet) and its fault, under `mutex`.
     int64_t faultNumber = -1;
@@ -228,8 +228,7 @@ std::string Unusable(const MatchSettings& settings,
 // The tallies of a run whose battles have all ended, and its fault if it met one.
 MatchEnd Finish(const Run& run, bool stopped, std::vector<PairTally>& tallies, MatchFault* fault,
                 std::string* error) {
-    if (run.withoutBattle > 0 && run.done.load() < run.total && !stopped &&
-        run.faultNumber < 0) {
+    if (run.withoutBattle > 0 && run.done.load() < run.total && !stopped && run.faultNumber < 0) {
         if (error != nullptr) *error = "not enough memory for a battle";
         return MatchEnd::NoMemory;
     }
@@ -287,8 +286,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     if (threadCount <= 0) return MatchEnd::Done;
 
     Run run(settings, warriors, pairs, total);
-    if (threadCount == 1)
-        return Finish(run, RunOnCallingThread(run, tick), tallies, fault, error);
+    if (threadCount == 1) return Finish(run, RunOnCallingThread(run, tick), tallies, fault, error);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, ThreadStackBytes);

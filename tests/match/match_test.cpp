@@ -91,15 +91,16 @@ TEST_F(MatchTest, TickStopsTheRunInsideOneLongBattle) {
         settings.threads = threads;
         int ticks = 0;
         std::vector<PairTally> tallies;
-        const MatchEnd end = sim::RunMatches(settings, warriors, {{3, 3}}, tallies,
-                                             [&](int64_t done, int64_t) {
-                                                 EXPECT_EQ(done, 0);
-                                                 ++ticks;
-                                                 return false;
-                                             });
+        const MatchEnd end =
+            sim::RunMatches(settings, warriors, {{3, 3}}, tallies, [&](int64_t done, int64_t) {
+                EXPECT_EQ(done, 0);
+                ++ticks;
+                return false;
+            });
         EXPECT_EQ(end, MatchEnd::Stopped) << threads << " threads";
         EXPECT_EQ(ticks, 1) << threads << " threads";
-        EXPECT_EQ(tallies[0].ties + tallies[0].wins1 + tallies[0].wins2, 0) << threads << " threads";
+        EXPECT_EQ(tallies[0].ties + tallies[0].wins1 + tallies[0].wins2, 0)
+            << threads << " threads";
     }
 }
 
