@@ -798,7 +798,9 @@ PYBIND11_MODULE(korvex, m) {
         py::arg("cycles") = sim::DefaultParameters.cycleBudget,
         "Assembles a warrior from a path (a str of one line, or os.PathLike) or from its source "
         "text (a str with a line break); a path that does not exist is FileNotFoundError, one "
-        "with a NUL a ValueError; defines override or add EQU names as -D does. Raises "
+        "with a NUL a ValueError; in a text, a surrogate of surrogateescape is read as its byte, "
+        "another lone surrogate is UnicodeEncodeError; defines override or add EQU names as -D "
+        "does. Raises "
         "AssemblyError. A path "
         "ending in .rec is read as an assembled file: no labels, and str() is empty. dialect "
         "\"pmars\" reads the '88 dialect of the hills' warriors (FOR/ROF, EQU as text, ;assert, "
