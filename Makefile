@@ -1,7 +1,8 @@
 SHELL := /bin/bash
 # Wraps CMake. `make run` starts korvex on the examples, `make test` builds and runs every test.
 # Both install missing Debian packages first (as root), or print the line that would.
-# `make install` copies the built programs, korvex's window module, the Python module, the manual
+# `make install` copies the built programs, korvex's window module, the Python module (with its
+# type stubs), the manual
 # pages and the examples (with the benchmark set of examples/bench/) under $(DESTDIR)$(PREFIX);
 # `make uninstall` removes those files again.
 
@@ -39,9 +40,13 @@ MAN1       := man/korvex.1 man/pendrask.1 man/quilla.1
 MAN5       := man/korvex.int.5
 # The examples' sources, settings and Python scripts; a .red beside a .mac of the same name is
 # pendrask's output (from `make run`), and assembled files and saved pictures are left out too.
-EXAMPLES   := $(sort examples/korvex.int $(wildcard examples/*.mac) $(wildcard examples/*.py) \
+EXAMPLES   := $(sort examples/korvex.int $(wildcard examples/*.mac) \
                 $(filter-out $(patsubst %.mac,%.red,$(wildcard examples/*.mac)), \
                   $(wildcard examples/*.red)))
+# The Python scripts among the examples, installed as programs.
+EXAMPLE_SCRIPTS := $(sort $(wildcard examples/*.py))
+# The module's type stubs, beside it.
+PYTHON_TYPES := python/korvex.pyi python/py.typed
 # The benchmark set of warriors, installed in a folder of its own below the examples.
 BENCH_EXAMPLES := $(sort $(wildcard examples/bench/*.red))
 
@@ -112,10 +117,11 @@ install:
 	  "$(benchdir)"
 	install -m 755 $(addprefix $(BUILD)/,$(PROGRAMS)) "$(bindir)"
 	install -m 644 $(addprefix $(BUILD)/,$(MODULES)) "$(moduledir)"
-	install -m 644 "$(BUILD)/python/$(PYTHON_MODULE)" "$(pythondir)"
+	install -m 644 "$(BUILD)/python/$(PYTHON_MODULE)" $(PYTHON_TYPES) "$(pythondir)"
 	install -m 644 $(MAN1) "$(man1dir)"
 	install -m 644 $(MAN5) "$(man5dir)"
 	install -m 644 $(EXAMPLES) "$(exampledir)"
+	install -m 755 $(EXAMPLE_SCRIPTS) "$(exampledir)"
 	install -m 644 $(BENCH_EXAMPLES) "$(benchdir)"
 
 # Removes exactly the files that install copies, and the suite's own folders once they are empty
@@ -123,10 +129,10 @@ install:
 uninstall:
 	rm -f $(addprefix "$(bindir)"/,$(PROGRAMS)) \
 	  $(addprefix "$(moduledir)"/,$(MODULES)) \
-	  "$(pythondir)/$(PYTHON_MODULE)" \
+	  "$(pythondir)/$(PYTHON_MODULE)" $(addprefix "$(pythondir)"/,$(notdir $(PYTHON_TYPES))) \
 	  $(addprefix "$(man1dir)"/,$(notdir $(MAN1))) \
 	  $(addprefix "$(man5dir)"/,$(notdir $(MAN5))) \
-	  $(addprefix "$(exampledir)"/,$(notdir $(EXAMPLES))) \
+	  $(addprefix "$(exampledir)"/,$(notdir $(EXAMPLES) $(EXAMPLE_SCRIPTS))) \
 	  $(addprefix "$(benchdir)"/,$(notdir $(BENCH_EXAMPLES)))
 	@for d in "$(benchdir)" "$(exampledir)" "$(suitedir)" "$(moduledir)"; do \
 	  if [ -d "$$d" ]; then rmdir --ignore-fail-on-non-empty "$$d"; fi; \

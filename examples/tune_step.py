@@ -13,6 +13,7 @@ import re
 import shutil
 import subprocess
 import sys
+import warnings
 
 import korvex
 
@@ -41,6 +42,18 @@ paths = sorted(p for p in args.bench.glob("*.red") if p.resolve() != args.warrio
 if not paths:
     sys.exit(f"{args.bench}: no opponents (.red) in it")
 opponents = [korvex.assemble(p) for p in paths]
+
+# A name the warrior never uses would give every candidate the same score: the module warns of it.
+with warnings.catch_warnings(record=True) as caught:
+    warnings.simplefilter("always", korvex.AssemblyWarning)
+    try:
+        korvex.assemble(args.warrior, defines={args.name: steps[0]})
+    except (korvex.AssemblyError, OSError, ValueError) as error:
+        sys.exit(str(error))
+unused = f"defines: {args.name} names nothing in the source"
+if any(str(w.message).endswith(unused) for w in caught):
+    sys.exit(f"{args.warrior}: no {args.name} to tune: the warrior never uses that name "
+             f"(--name gives another)")
 
 best = None
 for step in steps[:args.candidates]:

@@ -7,20 +7,24 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "asm/assembler.h"
 #include "asm/redcode.h"
+#include "korvex_version.h"
 #include "platform/random.h"
 #include "platform/read_file.h"
 #include "platform/strings.h"
 #include "sim/assemble_image.h"
 #include "sim/battle.h"
 #include "sim/execute.h"
+#include "sim/headless/match_tables.h"
 #include "sim/loader.h"
 #include "sim/match/match.h"
 #include "sim/match/pairs.h"
@@ -38,6 +42,16 @@ py::str Text(std::string_view text) {
         PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "backslashreplace");
     if (decoded == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::str>(decoded);
+}
+
+// Python text as UTF-8 bytes. A lone surrogate of the range that surrogateescape makes of
+// undecodable bytes (a file read with errors="surrogateescape", os.listdir's names) is that byte
+// again; any other lone surrogate raises UnicodeEncodeError, as str.encode() does.
+std::string Utf8(py::handle text) {
+    PyObject* encoded = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+    if (encoded == nullptr) throw py::error_already_set();
+    const py::bytes bytes = py::reinterpret_steal<py::bytes>(encoded);
+    return std::string(bytes);
 }
 
 // An assembled warrior: the image battles load, and what Python shows of it.
@@ -139,9 +153,9 @@ std::vector<assembler::Define> Defines(const py::dict& defines) {
             throw py::type_error("defines: a name must be a str, not " +
                                  std::string(py::str(name.get_type().attr("__name__"))));
         if (!PyLong_Check(value.ptr()))
-            throw py::type_error("defines: " + name.cast<std::string>() + " must be an int, not " +
+            throw py::type_error("defines: " + Utf8(name) + " must be an int, not " +
                                  std::string(py::str(value.get_type().attr("__name__"))));
-        list.push_back({name.cast<std::string>(), std::string(py::str(value))});
+        list.push_back({Utf8(name), std::string(py::str(value))});
     }
     return list;
 }
@@ -218,23 +232,22 @@ Warrior ReadAssembled(const std::string& path) {
     return warrior;
 }
 
-// A source given as a path: a path object, or a str ending in ".red" or ".rec" on one line.
+// A source given as a path: a path object, or a str without a line break (a source text always
+// has one). Either goes through os.fsencode, as open() takes it, so a name of bytes that are not
+// UTF-8 works; a NUL in it is a ValueError, as open() raises.
 bool IsPath(const py::handle source, std::string& path) {
     if (py::isinstance<py::str>(source)) {
-        const std::string text = source.cast<std::string>();
-        if (!(text.ends_with(".red") || text.ends_with(".rec")) ||
-            text.find('\n') != std::string::npos)
+        if (PyUnicode_FindChar(source.ptr(), '\n', 0, PY_SSIZE_T_MAX, 1) != -1 ||
+            PyUnicode_FindChar(source.ptr(), '\r', 0, PY_SSIZE_T_MAX, 1) != -1)
             return false;
-        path = text;
-        return true;
-    }
-    if (!py::hasattr(source, "__fspath__")) {
+    } else if (!py::hasattr(source, "__fspath__")) {
         throw py::type_error(
-            "assemble() needs a source text, or a path (str ending in .red or .rec, or "
-            "os.PathLike), not " +
+            "assemble() needs a source text (a str with a line break), or a path (a str of one "
+            "line, or os.PathLike), not " +
             std::string(py::str(source.get_type().attr("__name__"))));
     }
     path = py::module_::import("os").attr("fsencode")(source).cast<std::string>();
+    if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
     return true;
 }
 
@@ -268,8 +281,7 @@ Warrior Assemble(const py::object& source, const py::dict& defines,
     }
     std::string path;
     if (!IsPath(source, path)) {
-        Warrior warrior =
-            AssembleText(TextSourceName, source.cast<std::string>(), std::move(list), reading);
+        Warrior warrior = AssembleText(TextSourceName, Utf8(source), std::move(list), reading);
         if (warrior.name.empty()) warrior.name = "warrior";
         return warrior;
     }
@@ -338,6 +350,8 @@ struct PairResult {
     std::string warrior, opponent;
     int64_t wins = 0, losses = 0, ties = 0, nobody = 0;
     double score = 0;
+    int64_t battles = 0;
+    uint64_t seed = 0;
 };
 
 // The options every battle function takes.
@@ -421,6 +435,10 @@ std::vector<sim::PairTally> RunPairs(const sim::MatchSettings& settings,
     }
     if (interrupted) throw py::error_already_set();
     if (end == sim::MatchEnd::NoThread) throw std::runtime_error(error);
+    if (end == sim::MatchEnd::NoMemory) {
+        PyErr_SetString(PyExc_MemoryError, error.c_str());
+        throw py::error_already_set();
+    }
     if (end == sim::MatchEnd::Fault) {
         const sim::MatchPair& pair = pairs[fault.pair];
         RaiseBattleError(*warriors[fault.fault.warrior == 0 ? pair.a : pair.b], fault);
@@ -459,7 +477,8 @@ std::vector<PairResult> PairResults(const sim::MatchSettings& settings,
         const sim::PairTally& tally = tallies[p];
         results.push_back(PairResult{warriors[pairs[p].a]->name, warriors[pairs[p].b]->name,
                                      tally.wins1, tally.wins2, tally.ties, tally.nobody,
-                                     sim::PairScore(tally.wins1, tally.ties, settings.rounds)});
+                                     sim::PairScore(tally.wins1, tally.ties, settings.rounds),
+                                     settings.rounds, settings.seed});
     }
     return results;
 }
@@ -482,6 +501,148 @@ std::vector<PairResult> Tournament(const std::vector<const Warrior*>& warriors,
     settings.alternate = true;
     return PairResults(settings, warriors,
                        sim::PairsFor(sim::Pairing::Tournament, warriors.size()));
+}
+
+// The command line's ranking of a tournament's pairs: the same means, ranks and order.
+std::vector<sim::Standing> Rank(const std::vector<const PairResult*>& results) {
+    std::vector<sim::PairRecord> records;
+    records.reserve(results.size());
+    for (const PairResult* r : results) {
+        if (r == nullptr) throw py::type_error("pair_results must hold PairResults, not None");
+        sim::PairRecord record;
+        record.warrior = r->warrior;
+        record.opponent = r->opponent;
+        record.wins = r->wins;
+        record.losses = r->losses;
+        record.ties = r->ties;
+        record.nobody = r->nobody;
+        record.settings.battles = r->battles;
+        record.settings.seed = r->seed;
+        records.push_back(std::move(record));
+    }
+    return sim::Ranking(records);
+}
+
+// --- Warriors from instructions, equality, pickling ---
+
+bool IsInstruction(const sim::RecordLine& line) {
+    return (line.first & 0xFF) != redcode::ClosingMark;
+}
+
+bool SameWarrior(const Warrior& a, const Warrior& b) {
+    if (a.name != b.name || a.start != b.start) return false;
+    std::vector<std::tuple<int16_t, int16_t, int16_t>> x, y;
+    for (const sim::RecordLine& line : a.image.lines)
+        if (IsInstruction(line)) x.emplace_back(line.first, line.second, line.third);
+    for (const sim::RecordLine& line : b.image.lines)
+        if (IsInstruction(line)) y.emplace_back(line.first, line.second, line.third);
+    return x == y;
+}
+
+// One field of an instruction tuple: a whole number of 16 bits, as an assembled file holds.
+int16_t FieldValue(py::handle value, size_t index, const char* field) {
+    if (!PyLong_Check(value.ptr()))
+        throw py::type_error("instructions[" + std::to_string(index) + "]: " + field +
+                             " must be an int, not " +
+                             std::string(py::str(value.get_type().attr("__name__"))));
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (number == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (overflow != 0 || number < INT16_MIN || number > INT16_MAX)
+        throw py::value_error("instructions[" + std::to_string(index) + "]: " + field + " " +
+                              std::string(py::str(value)) +
+                              " is outside the 16-bit range -32768 .. 32767");
+    return static_cast<int16_t>(number);
+}
+
+uint8_t FieldChoice(py::handle value, size_t index, const char* field, const char* const* words,
+                    size_t count) {
+    if (py::isinstance<py::str>(value)) {
+        const std::string word = Utf8(value);
+        for (size_t i = 0; i < count; ++i)
+            if (word == words[i]) return static_cast<uint8_t>(i);
+    }
+    std::string known;
+    for (size_t i = 0; i < count; ++i)
+        known += std::string(i == 0 ? "" : ", ") + words[i];
+    throw py::value_error("instructions[" + std::to_string(index) + "]: " + field +
+                          " must be one of " + known + ", not " + std::string(py::repr(value)));
+}
+
+// A warrior of (opcode, a_mode, a_value, b_mode, b_value) tuples, as .instructions gives them:
+// the image an assembled file of those lines would give, without labels or listing.
+Warrior FromInstructions(const py::iterable& instructions, py::handle start,
+                         const std::string& name) {
+    const char* opcodes[redcode::OpcodeCount];
+    for (int i = 0; i < redcode::OpcodeCount; ++i)
+        opcodes[i] = redcode::OpcodeNames[i];
+    const char* const modes[] = {"$", "#", "@", "<"};
+    static_assert(std::size(redcode::ModeChars) == 4);
+    Warrior warrior;
+    warrior.name = name;
+    size_t index = 0;
+    for (const py::handle item : instructions) {
+        const py::tuple fields = py::reinterpret_borrow<py::object>(item).cast<py::tuple>();
+        if (fields.size() != 5)
+            throw py::value_error("instructions[" + std::to_string(index) +
+                                  "]: needs 5 fields (opcode, a_mode, a_value, b_mode, b_value), "
+                                  "not " +
+                                  std::to_string(fields.size()));
+        const uint8_t opcode =
+            FieldChoice(fields[0], index, "the opcode", opcodes, redcode::OpcodeCount);
+        const uint8_t aMode = FieldChoice(fields[1], index, "a_mode", modes, 4);
+        const int16_t a = FieldValue(fields[2], index, "a_value");
+        const uint8_t bMode = FieldChoice(fields[3], index, "b_mode", modes, 4);
+        const int16_t b = FieldValue(fields[4], index, "b_value");
+        warrior.image.lines.push_back(
+            {static_cast<int16_t>(redcode::PackCode(opcode, aMode, bMode)), a, b});
+        ++index;
+    }
+    int overflow = 0;
+    const long long first =
+        PyLong_Check(start.ptr()) ? PyLong_AsLongLongAndOverflow(start.ptr(), &overflow) : -1;
+    if (!PyLong_Check(start.ptr()))
+        throw py::type_error("start must be an int, not " +
+                             std::string(py::str(start.get_type().attr("__name__"))));
+    if (overflow != 0 || first < 0 ||
+        static_cast<unsigned long long>(first) >= std::max<size_t>(index, 1))
+        throw py::value_error("start: needs the index of an instruction, 0 .. " +
+                              std::to_string(index == 0 ? 0 : index - 1) + ", not " +
+                              std::string(py::str(start)));
+    warrior.start = static_cast<int>(first);
+    const int16_t closing = static_cast<int16_t>(warrior.start + 1);
+    warrior.image.lines.push_back({redcode::ClosingMark, closing, closing});
+    if (index == 0) Warn("<instructions>: the warrior has no instructions");
+    return warrior;
+}
+
+py::tuple WarriorState(const Warrior& w) {
+    py::list lines, listing, labels;
+    for (const sim::RecordLine& line : w.image.lines)
+        lines.append(py::make_tuple(line.first, line.second, line.third));
+    for (const std::string& listed : w.listing)
+        listing.append(py::bytes(listed));
+    for (const assembler::Label& label : w.labels)
+        labels.append(py::make_tuple(py::bytes(label.name), label.index));
+    return py::make_tuple(py::bytes(w.name), w.start, lines, listing, labels);
+}
+
+Warrior WarriorFromState(const py::tuple& state) {
+    if (state.size() != 5) throw std::runtime_error("a Warrior's pickled state has 5 fields");
+    Warrior w;
+    w.name = state[0].cast<std::string>();
+    w.start = state[1].cast<int>();
+    for (const py::handle line : state[2].cast<py::list>()) {
+        const auto [first, second, third] = line.cast<std::tuple<int16_t, int16_t, int16_t>>();
+        w.image.lines.push_back({first, second, third});
+    }
+    for (const py::handle listed : state[3].cast<py::list>())
+        w.listing.push_back(listed.cast<std::string>());
+    for (const py::handle label : state[4].cast<py::list>()) {
+        const auto [name, index] = label.cast<std::tuple<std::string, int16_t>>();
+        w.labels.push_back({name, index});
+    }
+    return w;
 }
 
 }  // namespace
@@ -525,7 +686,7 @@ PYBIND11_MODULE(korvex, m) {
     py::class_<Warrior>(m, "Warrior", "An assembled warrior.")
         .def_property(
             "name", [](const Warrior& w) { return Text(w.name); },
-            [](Warrior& w, const std::string& name) { w.name = name; },
+            [](Warrior& w, const py::str& name) { w.name = Utf8(name); },
             "The file's name without folder and .red (\"warrior\" for a text), or the source's "
             ";name under the pmars dialect; may be set.")
         .def_readonly("start", &Warrior::start, "Index of the first instruction to run.")
@@ -534,6 +695,24 @@ PYBIND11_MODULE(korvex, m) {
                                "order of the source; empty for an assembled file (.rec).")
         .def_property_readonly("instructions", &Instructions,
                                "(opcode, a_mode, a_value, b_mode, b_value) per instruction.")
+        .def_static(
+            "from_instructions",
+            [](const py::iterable& instructions, py::handle start, const py::str& name) {
+                return FromInstructions(instructions, start, Utf8(name));
+            },
+            py::arg("instructions"), py::arg("start") = 0, py::arg("name") = "warrior",
+            "A warrior of (opcode, a_mode, a_value, b_mode, b_value) tuples, as .instructions "
+            "gives them (values of 16 bits), starting at the index start; no labels, and str() "
+            "is empty, as for an assembled file.")
+        .def(
+            "__eq__",
+            [](const Warrior& a, py::handle b) -> py::object {
+                if (!py::isinstance<Warrior>(b))
+                    return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                return py::bool_(SameWarrior(a, b.cast<const Warrior&>()));
+            },
+            py::is_operator())
+        .def(py::pickle(&WarriorState, &WarriorFromState))
         .def("__len__", &InstructionCount)
         .def("__str__", [](const Warrior& w) { return Text(ListingText(w)); })
         .def("__repr__", [](const Warrior& w) {
@@ -570,6 +749,8 @@ PYBIND11_MODULE(korvex, m) {
         .def_readonly("nobody", &PairResult::nobody,
                       "Battles in which both warriors died in the same cycle.")
         .def_readonly("score", &PairResult::score, "(3 x wins + ties) x 100 / rounds")
+        .def_readonly("battles", &PairResult::battles, "The pair's battles (rounds).")
+        .def_readonly("seed", &PairResult::seed, "The run's seed (drawn when none was given).")
         .def("__repr__", [](const PairResult& r) {
             char score[32];
             std::snprintf(score, sizeof score, "%.1f", r.score);
@@ -578,6 +759,31 @@ PYBIND11_MODULE(korvex, m) {
                         ", ties=" + std::to_string(r.ties) +
                         ", nobody=" + std::to_string(r.nobody) + ", score=" + score + ")");
         });
+
+    py::class_<sim::Standing>(m, "Standing",
+                              "A row of rank(): the command line's ranking of a tournament.")
+        .def_readonly("rank", &sim::Standing::rank, "From 1; equal scores share a rank.")
+        .def_property_readonly("warrior", [](const sim::Standing& s) { return Text(s.warrior); })
+        .def_readonly("score", &sim::Standing::mean, "The mean of the warrior's pair scores.")
+        .def_readonly("wins", &sim::Standing::wins)
+        .def_readonly("losses", &sim::Standing::losses)
+        .def_readonly("ties", &sim::Standing::ties)
+        .def_readonly("nobody", &sim::Standing::nobody)
+        .def_readonly("pairs", &sim::Standing::pairs, "The pairs the warrior was in.")
+        .def("__repr__", [](const sim::Standing& s) {
+            return Text("Standing(" + std::to_string(s.rank) + ": " + s.warrior +
+                        ", score=" + sim::ScoreText(s.mean) + ", wins=" + std::to_string(s.wins) +
+                        ", losses=" + std::to_string(s.losses) + ", ties=" +
+                        std::to_string(s.ties) + ", nobody=" + std::to_string(s.nobody) + ")");
+        });
+
+    m.attr("__version__") = KORVEX_VERSION;
+
+    m.def("rank", &Rank, py::arg("pair_results"),
+          "The ranking korvex --tournament prints, from PairResults (of tournament(), or of "
+          "several runs put together): one Standing per warrior, best mean score first, equal "
+          "means sharing a rank and ordered by name. A pair of a warrior against itself counts "
+          "once.");
 
     m.def(
         "assemble",
@@ -590,8 +796,12 @@ PYBIND11_MODULE(korvex, m) {
         py::arg("core_size") = sim::DefaultParameters.coreSize,
         py::arg("max_tasks") = sim::DefaultParameters.maxTasks,
         py::arg("cycles") = sim::DefaultParameters.cycleBudget,
-        "Assembles a warrior from a path (str ending in .red, or os.PathLike) or from its source "
-        "text; defines override or add EQU names as -D does. Raises AssemblyError. A path "
+        "Assembles a warrior from a path (a str of one line, or os.PathLike) or from its source "
+        "text (a str with a line break); a path that does not exist is FileNotFoundError, one "
+        "with a NUL a ValueError; in a text, a surrogate of surrogateescape is read as its byte, "
+        "another lone surrogate is UnicodeEncodeError; defines override or add EQU names as -D "
+        "does. Raises "
+        "AssemblyError. A path "
         "ending in .rec is read as an assembled file: no labels, and str() is empty. dialect "
         "\"pmars\" reads the '88 dialect of the hills' warriors (FOR/ROF, EQU as text, ;assert, "
         ";name), as korvex --dialect pmars does: its predefined names CORESIZE, MAXPROCESSES and "

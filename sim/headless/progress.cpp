@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/runtime_error.h"
 #include "sim/headless/messages.h"
 
 namespace sim {
@@ -68,6 +69,12 @@ bool RunShowingProgress(const MatchSettings& settings,
     fault = MatchFault{};
     const MatchEnd end = RunMatches(settings, warriors, pairs, tallies, tick, &note, &fault);
     if (end != MatchEnd::Fault) progress.Finish();
+    if (end == MatchEnd::NoMemory) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Runtime error %d: %s\n", platform::HeapOverflow, note.c_str());
+        platform::RunExitCleanups();
+        _exit(platform::HeapOverflow);
+    }
     if (!noted && !note.empty()) Complain(note);
     return end != MatchEnd::NoThread;
 }

@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -51,10 +52,14 @@ struct Run {
     std::atomic<int64_t> nextBattle{0};
     std::atomic<int64_t> done{0};
     std::atomic<bool> stop{false};
+    // The tick stopped the run: a battle under way is left where it is, at the end of a stretch.
+    // (A fault only stops new battles, so that every battle before it is fought to its end.)
+    std::atomic<bool> interrupted{false};
     std::unique_ptr<std::atomic<int64_t>[]> wins1, wins2, ties, nobody;  // one per pair
     std::mutex mutex;
     std::condition_variable finished;
-    int running = 0;  // threads that have not ended yet, under `mutex`
+    int running = 0;        // threads that have not ended yet, under `mutex`
+    int withoutBattle = 0;  // threads that found no memory for a battle, under `mutex`
     // The lowest-numbered battle that met a fault (-1: none yet) and its fault, under `mutex`.
     int64_t faultNumber = -1;
     MatchFault fault;
@@ -75,29 +80,35 @@ struct LocalTally {
     }
 };
 
+// A long battle runs in stretches of this many cycles, after each of which `between` may stop
+// it; a battle of the default budget is one stretch, and a stretch's end costs one call.
+constexpr int32_t StretchCycles = 1 << 20;
+
 // One battle with its own generator, so that the result for a seed does not depend on which
-// thread runs it, and its first mover from its number.
-Outcome RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int64_t number) {
+// thread runs it, and its first mover from its number. False, with the battle left unscored,
+// when `between()` said to stop it.
+template <class Between>
+bool RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int64_t number,
+                  Between&& between, Outcome& outcome) {
     battle.firstMover = static_cast<int8_t>(FirstMover(run.settings, number));
     platform::SetRandomSeed(battle.random,
                             platform::DeriveSeed(run.settings.seed, static_cast<uint64_t>(number)));
     PrepareBattle(battle, *run.warriors[pair.a], *run.warriors[pair.b]);
     StartBattle(battle);
-    RunToTheEnd(battle, [] { return false; });
-    return ScoreBattle(battle);
+    const auto never = [] { return false; };
+    while (RunStretch(battle, std::min(battle.cyclesLeft, StretchCycles), never) &&
+           battle.cyclesLeft > 0) {
+        if (between()) return false;
+    }
+    outcome = ScoreBattle(battle);
+    return true;
 }
 
+// A battle on the heap (all of it in the one object); none when there is no memory for one. No
+// exception is thrown for it: under memory pressure a new thread's first exception may itself
+// fail to find memory for its thread-local state, and the C library then aborts.
 std::unique_ptr<Battle> NewBattle() {
-    try {
-        return std::make_unique<Battle>();
-    } catch (const std::bad_alloc&) {
-        // Other threads may be mid-battle: say it and end at once, as a run-time error does.
-        std::fflush(stdout);
-        std::fprintf(stderr, "Runtime error %d: not enough memory for a battle\n",
-                     platform::HeapOverflow);
-        platform::RunExitCleanups();
-        _exit(platform::HeapOverflow);
-    }
+    return std::unique_ptr<Battle>(new (std::nothrow) Battle());
 }
 
 // Battle `number` met a fault: no new battle starts. The battles numbered below it were all taken
@@ -114,7 +125,7 @@ void RecordFault(Run& run, int64_t number, const BattleFault& fault) {
 // Takes battles one at a time from the shared counter into `battle` until none are left or the
 // run is stopped, so that a thread slowed by the rest of the machine takes fewer and none waits at
 // the end for a slow one's fixed share. One Battle serves every pair: the settings are the same
-// for all. `afterEach` runs after every battle.
+// for all. `afterEach` runs after every battle, and between the stretches of a long one.
 template <class AfterEach>
 void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
     const MatchSettings& settings = run.settings;
@@ -133,8 +144,15 @@ void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
             local.Flush(run);
             local.pair = pair;
         }
-        CountOutcome(local, RunOneBattle(battle, run, run.pairs[static_cast<size_t>(pair)],
-                                         number % rounds));
+        Outcome outcome;
+        const auto between = [&] {
+            afterEach();
+            return run.interrupted.load(std::memory_order_relaxed);
+        };
+        if (!RunOneBattle(battle, run, run.pairs[static_cast<size_t>(pair)], number % rounds,
+                          between, outcome))
+            break;
+        CountOutcome(local, outcome);
         if (Faulted(battle)) RecordFault(run, number, battle.fault);
         run.done.fetch_add(1, std::memory_order_relaxed);
         afterEach();
@@ -144,9 +162,11 @@ void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
 
 void* BattleThread(void* argument) {
     Run& run = *static_cast<Run*>(argument);
+    // A thread without a battle takes none: the others take its share.
     const std::unique_ptr<Battle> battle = NewBattle();
-    TakeBattles(run, *battle, [] {});
+    if (battle) TakeBattles(run, *battle, [] {});
     const std::lock_guard<std::mutex> lock(run.mutex);
+    if (!battle) ++run.withoutBattle;
     if (--run.running == 0) run.finished.notify_all();
     return nullptr;
 }
@@ -159,6 +179,10 @@ constexpr auto TickEvery = std::chrono::milliseconds(50);
 bool RunOnCallingThread(Run& run, const MatchTick& tick) {
     thread_local std::unique_ptr<Battle> kept;
     if (!kept) kept = NewBattle();
+    if (!kept) {
+        run.withoutBattle = 1;
+        return false;
+    }
     auto lastTick = std::chrono::steady_clock::now();
     bool stopped = false;
     TakeBattles(run, *kept, [&] {
@@ -168,6 +192,7 @@ bool RunOnCallingThread(Run& run, const MatchTick& tick) {
         lastTick = now;
         if (!tick(run.done.load(std::memory_order_relaxed), run.total)) {
             stopped = true;
+            run.interrupted.store(true, std::memory_order_relaxed);
             run.stop.store(true, std::memory_order_relaxed);
         }
     });
@@ -201,7 +226,12 @@ std::string Unusable(const MatchSettings& settings,
 }
 
 // The tallies of a run whose battles have all ended, and its fault if it met one.
-MatchEnd Finish(const Run& run, bool stopped, std::vector<PairTally>& tallies, MatchFault* fault) {
+MatchEnd Finish(const Run& run, bool stopped, std::vector<PairTally>& tallies, MatchFault* fault,
+                std::string* error) {
+    if (run.withoutBattle > 0 && run.done.load() < run.total && !stopped && run.faultNumber < 0) {
+        if (error != nullptr) *error = "not enough memory for a battle";
+        return MatchEnd::NoMemory;
+    }
     for (size_t p = 0; p < run.pairs.size(); ++p)
         tallies[p] = PairTally{run.wins1[p].load(), run.wins2[p].load(), run.ties[p].load(),
                                run.nobody[p].load()};
@@ -256,7 +286,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     if (threadCount <= 0) return MatchEnd::Done;
 
     Run run(settings, warriors, pairs, total);
-    if (threadCount == 1) return Finish(run, RunOnCallingThread(run, tick), tallies, fault);
+    if (threadCount == 1) return Finish(run, RunOnCallingThread(run, tick), tallies, fault, error);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, ThreadStackBytes);
@@ -296,6 +326,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
             lock.unlock();
             if (!stopped && !tick(run.done.load(std::memory_order_relaxed), total)) {
                 stopped = true;
+                run.interrupted.store(true, std::memory_order_relaxed);
                 run.stop.store(true, std::memory_order_relaxed);
             }
             lock.lock();
@@ -303,7 +334,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     }
     for (pthread_t thread : threads)
         pthread_join(thread, nullptr);
-    return Finish(run, stopped, tallies, fault);
+    return Finish(run, stopped, tallies, fault, error);
 }
 
 }  // namespace sim

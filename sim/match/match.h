@@ -39,7 +39,7 @@ struct PairTally {
     int64_t ties = 0;
     int64_t nobody = 0;
 };
-enum class MatchEnd { Done, Stopped, NoThread, Fault };
+enum class MatchEnd { Done, Stopped, NoThread, Fault, NoMemory };
 // The battle of a run that met an unknown opcode: of all that did, the first in the run's order
 // (pair after pair, battle after battle), so the same one at any number of threads.
 struct MatchFault {
@@ -81,11 +81,13 @@ inline std::string RangeMessage(const SettingRange& range, std::string_view give
 uint64_t DrawSeed();
 
 // Called on the calling thread about every 50 ms while battles run, with battles done and the
-// total; returning false stops the run (battles under way finish, no new ones start).
+// total; returning false stops the run: no new battles start, and a battle under way is left at
+// the end of its stretch of 2^20 cycles (one for the default budget), uncounted.
 using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 
 // Runs `rounds` battles of every pair on shared threads (a run of one thread, from `threads` or
-// from a single battle, on the calling thread, its tick between battles). Battle n of every pair
+// from a single battle, on the calling thread, its tick between battles and between the
+// stretches of a long one). Battle n of every pair
 // (n from 0) is seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's
 // tally does not depend on the threads, on the other pairs, or on the mode. tallies gets one entry
 // per pair (after Stopped, the battles that were fought). A battle in which both warriors die in
@@ -96,6 +98,8 @@ using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 // tick. Fault: a battle met an unknown opcode, which stops the run as the tick does (the tallies
 // then count for nothing); `fault` says which battle. Every battle before it in the run's order
 // has been fought to its end by then, so the one named is the run's first whatever the threads.
+// NoMemory: no thread had memory for its battle (error says so); a thread that has none takes no
+// battles, and the run goes on with the others.
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
                     const MatchTick& tick = {}, std::string* error = nullptr,

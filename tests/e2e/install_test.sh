@@ -113,6 +113,14 @@ print(korvex.__file__, r.wins_a, r.wins_b, r.ties)' "$src/examples/imp.red" 2>&1
         fail "$layout: python3 without PYTHONPATH: status $status, $out"
     [ $status -eq 0 ] && { cmp -s "$module" "$build"/python/korvex.*.so ||
         fail "$layout: $module differs from the built module"; }
+    # The type stubs beside the module, as type checkers look for them.
+    if [ $status -eq 0 ]; then
+        local file
+        for file in korvex.pyi py.typed; do
+            cmp -s "$(dirname "$module")/$file" "$src/python/$file" ||
+                fail "$layout: $file is not installed beside $module"
+        done
+    fi
 }
 
 # check_layout ROOT DESTDIR PREFIX: installs, checks everything under ROOT (= DESTDIR + PREFIX),
@@ -170,6 +178,13 @@ check_layout() {
     for example in $expected; do
         cmp -s "$root/share/korvex/examples/$example" "$src/examples/$example" ||
             fail "$layout: example $example differs from its source"
+        # The scripts are programs (they start with #!), the rest are data.
+        local file="$root/share/korvex/examples/$example"
+        if [[ $example == *.py ]]; then
+            [ -x "$file" ] || fail "$layout: example $example is not executable"
+        elif [ -x "$file" ]; then
+            fail "$layout: example $example is executable"
+        fi
     done
 
     if ! run_make uninstall DESTDIR="$destdir" PREFIX="$prefix" > "$scratch/make.out" 2>&1; then

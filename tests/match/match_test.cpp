@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,28 @@ TEST_F(MatchTest, TickSeesProgressAndCanStopTheRun) {
     EXPECT_EQ(end, MatchEnd::Stopped);
     EXPECT_EQ(lastTotal, 10000);
     EXPECT_LT(tallies[0].ties + tallies[1].ties, 10000);
+}
+
+// A battle of the largest budget is stopped inside it (at the end of a stretch), on the calling
+// thread and on battle threads, and counts for nothing; without that this would run for seconds.
+TEST_F(MatchTest, TickStopsTheRunInsideOneLongBattle) {
+    settings.cycleBudget = INT32_MAX;  // imps: the whole budget
+    for (const int threads : {1, 2}) {
+        settings.rounds = threads;
+        settings.threads = threads;
+        int ticks = 0;
+        std::vector<PairTally> tallies;
+        const MatchEnd end =
+            sim::RunMatches(settings, warriors, {{3, 3}}, tallies, [&](int64_t done, int64_t) {
+                EXPECT_EQ(done, 0);
+                ++ticks;
+                return false;
+            });
+        EXPECT_EQ(end, MatchEnd::Stopped) << threads << " threads";
+        EXPECT_EQ(ticks, 1) << threads << " threads";
+        EXPECT_EQ(tallies[0].ties + tallies[0].wins1 + tallies[0].wins2, 0)
+            << threads << " threads";
+    }
 }
 
 // A warrior that watches the cell 5 before it and runs into a cell of no instruction once

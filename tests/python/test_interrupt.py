@@ -9,8 +9,19 @@ import pytest
 import korvex
 
 
-@pytest.mark.parametrize("threads", [2, 1])  # on battle threads, and on the calling thread
-def test_sigint_stops_a_long_battle_and_raises_keyboard_interrupt(example, threads):
+# (threads, rounds, cycles, how soon): many battles on battle threads and on the calling thread,
+# and battles of the largest budget, each far longer than the wait, stopped inside the battle.
+RUNS = [
+    (2, 10**9, 80000, 0.1),
+    (1, 10**9, 80000, 0.1),
+    (1, 1, 2**31 - 1, 0.2),
+    (2, 2, 2**31 - 1, 0.2),
+]
+
+
+@pytest.mark.parametrize("threads, rounds, cycles, within", RUNS)
+def test_sigint_stops_a_long_battle_and_raises_keyboard_interrupt(example, threads, rounds, cycles,
+                                                                  within):
     imp = korvex.assemble(example("imp"))  # imp against imp: every battle runs its full budget
     sent = []
 
@@ -23,11 +34,11 @@ def test_sigint_stops_a_long_battle_and_raises_keyboard_interrupt(example, threa
     helper.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            korvex.battle(imp, imp, rounds=10**9, threads=threads)
+            korvex.battle(imp, imp, rounds=rounds, cycles=cycles, threads=threads)
         stopped = time.monotonic()
     finally:
         helper.join()
-    assert stopped - sent[0] < 0.1
+    assert stopped - sent[0] < within
 
     after = korvex.battle(imp, imp, rounds=3, cycles=100, seed=1)
     assert (after.wins_a, after.wins_b, after.ties) == (0, 0, 3)
