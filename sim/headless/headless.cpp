@@ -64,6 +64,8 @@ const char* const usageText =
     "  --version     the version\n"
     "A warrior may also be given as an assembled file (.rec); an opponent or a warrior of a\n"
     "tournament also as a folder: every .red and .rec directly in it, sorted by name.\n"
+    "Numbers (N, CORESIZE, CYCLES, TASKS, POS, S, THREADS, K/N) are decimal digits with an\n"
+    "optional leading + (- too for CYCLES), without blanks.\n"
     "Score of a warrior in a pair: (3 x wins + ties) x 100 / battles.\n";
 
 // The command read, run. The seed is drawn here when none was given, so that the run can tell it.

@@ -216,8 +216,10 @@ TEST(MatchTables, RankReaderRefusesWhatItCannotTrust) {
          "x.csv line 2: expected 11 fields, found 10"},
         {{{"x.csv", h + Row("a", "b", {{2, "x"}})}},
          "x.csv line 2: bad wins field 'x'" + countWords},
-        {{{"x.csv", h + Row("a", "b", {{3, "+2"}})}},
-         "x.csv line 2: bad losses field '+2'" + countWords},
+        {{{"x.csv", h + Row("a", "b", {{3, " 2"}})}},
+         "x.csv line 2: bad losses field ' 2'" + countWords},
+        {{{"x.csv", h + Row("a", "b", {{3, "2 "}})}},
+         "x.csv line 2: bad losses field '2 '" + countWords},
         {{{"x.csv", h + Row("a", "b", {{4, "9223372036854775808"}})}},
          "x.csv line 2: bad ties field '9223372036854775808'" + countWords},
         {{{"x.csv", h + Row("a", "b", {{11, "-4"}})}},
@@ -318,6 +320,8 @@ TEST(MatchTables, RankReaderCountsThePairsOfTheWarriorsItNames) {
     // One self-pair: every warrior needs one.
     EXPECT_EQ(coverage(h + Row("a", "b") + Row("a", "a")), Pairs(2, 3));
     EXPECT_EQ(coverage(h + Row("a", "b") + Row("a", "a") + Row("b", "b")), Pairs(3, 3));
+    // Fields read numbers as the command line does: a leading '+' is taken.
+    EXPECT_EQ(coverage(h + Row("a", "b", {{2, "+1"}, {7, "+8000"}, {10, "+1"}})), Pairs(1, 1));
 }
 
 TEST(MatchTables, JsonOfATournamentCarriesTheRanking) {
