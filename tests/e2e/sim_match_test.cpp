@@ -276,6 +276,42 @@ TEST_F(MatchCommandTest, BadOptionsGetOneLineAndStatus2) {
     EXPECT_EQ(bad.err.rfind("korvex: r.csv line 1: expected the header", 0), 0u) << bad.err;
 }
 
+// A tournament plays a file once: the same file under another spelling, through a link or a hard
+// link, or in a folder given too, is refused as the same name twice is.
+TEST_F(MatchCommandTest, OneFileUnderTwoNamesIsOneWarrior) {
+    std::filesystem::create_directories(dir.File("f"));
+    WriteFile(dir.File("a.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("f/b.red"), "DAT #0, #0\n");
+    std::filesystem::create_symlink("a.red", dir.File("link.red"));
+    std::filesystem::create_hard_link(dir.File("a.red"), dir.File("hard.red"));
+    struct Case {
+        std::vector<std::string> files;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"a.red", "a.red"}, "korvex: --tournament names a.red twice\n"},
+        {{"a.red", "./a.red"}, "korvex: --tournament names one file twice: a.red and ./a.red\n"},
+        {{"a.red", "link.red"}, "korvex: --tournament names one file twice: a.red and link.red\n"},
+        {{"hard.red", "f", "a.red"},
+         "korvex: --tournament names one file twice: hard.red and a.red\n"},
+        {{"f", "f/b.red"}, "korvex: --tournament names f/b.red twice\n"},
+        {{"f/", "f/../f/b.red"},
+         "korvex: --tournament names one file twice: f/b.red and f/../f/b.red\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--tournament", "-r", "1", "-o", "t.txt"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const ProgramResult r = Korvex(args);
+        EXPECT_EQ(r.exitCode, 2) << c.error;
+        EXPECT_EQ(r.err, c.error);
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("t.txt"))) << c.error;
+    }
+    // A pair run and a benchmark may play a warrior against itself, under any names.
+    EXPECT_EQ(Korvex({"-r", "1", "a.red", "link.red"}).exitCode, 0);
+    EXPECT_EQ(Korvex({"--bench", "-r", "1", "a.red", "./a.red"}).exitCode, 0);
+}
+
 // Two warriors of one DAT each die in their first step, in the same cycle: the battles are
 // nobody's, in every table and file, while the pair run's line keeps its three counts.
 TEST_F(MatchCommandTest, BattlesNobodyWonAreCountedEverywhere) {
