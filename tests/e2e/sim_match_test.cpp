@@ -3,6 +3,8 @@
 // output files, shards merged, and -D.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -310,6 +312,53 @@ TEST_F(MatchCommandTest, OneFileUnderTwoNamesIsOneWarrior) {
     // A pair run and a benchmark may play a warrior against itself, under any names.
     EXPECT_EQ(Korvex({"-r", "1", "a.red", "link.red"}).exitCode, 0);
     EXPECT_EQ(Korvex({"--bench", "-r", "1", "a.red", "./a.red"}).exitCode, 0);
+}
+
+// Every input is opened once: a FIFO (a pipe given a name, as a generator writes a warrior) reads
+// as the file it carries, in each mode. A second opening may find the writer gone and wait for
+// ever; the timeouts end the test instead.
+TEST_F(MatchCommandTest, FifoIsReadOnce) {
+    WriteFile(dir.File("a.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("b.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("c.red"), "JMP 0\n");
+    const ProgramResult csv = Korvex({"--tournament", "-r", "2", "--seed", "3", "--format", "csv",
+                                      "a.red", "b.red", "c.red"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    WriteFile(dir.File("t.csv"), csv.out);
+    struct Case {
+        const char* fifo;                // made a FIFO that gets the contents of `from`
+        const char* from;
+        std::vector<std::string> args;   // read once with a.red (or t.csv) instead of the FIFO
+    };
+    const Case cases[] = {
+        {"p.red", "a.red", {"-r", "2", "--seed", "3", "p.red", "b.red"}},
+        {"p.red", "a.red", {"--bench", "-r", "2", "--seed", "3", "p.red", "b.red", "c.red"}},
+        {"p.red", "b.red", {"--tournament", "-r", "2", "--seed", "3", "a.red", "p.red", "c.red"}},
+        {"p.red", "a.red", {"-A", "p.red"}},
+        {"p.csv", "t.csv", {"--rank", "p.csv"}},
+    };
+    const std::string korvex = ProgramPath("KORVEX_BIN");
+    for (const Case& c : cases) {
+        std::string joined, plain;
+        for (const std::string& arg : c.args) {
+            joined += " '" + arg + "'";
+            plain += " '" + (arg == c.fifo ? std::string(c.from) : arg) + "'";
+        }
+        SCOPED_TRACE(joined);
+        std::filesystem::remove(dir.File(c.fifo));
+        ASSERT_EQ(mkfifo(dir.File(c.fifo).c_str(), 0600), 0);
+        const ProgramResult expected = Tool("sh", {"-c", "'" + korvex + "'" + plain});
+        const ProgramResult r = Tool(
+            "sh", {"-c", std::string("timeout 20 sh -c 'cat ") + c.from + " > " + c.fifo +
+                             "' & timeout 20 '" + korvex + "'" + joined + "; s=$?; wait; exit $s"});
+        EXPECT_EQ(r.exitCode, expected.exitCode) << r.err;
+        // A listing names its file: the FIFO's name where the file's stood.
+        std::string out = expected.out;
+        for (size_t at = 0; (at = out.find(c.from, at)) != std::string::npos; at += 1)
+            out.replace(at, std::string(c.from).size(), c.fifo);
+        EXPECT_EQ(r.out, c.args[0] == "-A" ? out : expected.out);
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 // Two warriors of one DAT each die in their first step, in the same cycle: the battles are
