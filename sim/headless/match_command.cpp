@@ -130,7 +130,12 @@ std::vector<std::string> DisplayNames(const std::vector<std::string>& paths,
 // defineLabel: set when the defines named a label (said, but not as a warrior left out).
 bool TakeWarrior(const std::string& path, WarriorBuild& build, assembler::Dialect dialect,
                  WarriorImage& image, bool& defineLabel) {
-    assembler::EndIfSourceUnread(path, build.assembly);
+    if (assembler::SourceUnread(build.assembly)) {
+        // A folder's source that cannot be read (named ones are checked before the run) is left
+        // out as an unassemblable one is, in the words an assembled file's failure has.
+        const assembler::SourceError& error = build.assembly.sourceError;
+        build.error = path + ": " + error.what + ": " + std::strerror(error.errnoValue);
+    }
     ComplainOfWarnings(path, build.assembly);
     if (!build.ok && build.error.empty()) {
         // The source did not assemble.

@@ -105,6 +105,29 @@ TEST_F(MatchCommandTest, UnassemblableWarriorInTheMiddleIsLeftOut) {
     EXPECT_EQ(broken.out, "");
 }
 
+// A folder's file that cannot be read is left out with the system's reason, as one that does not
+// assemble is; the others play. (/proc/self/mem is a regular file whose first byte cannot be
+// read, for any user, root too.)
+TEST_F(MatchCommandTest, UnreadableWarriorInAFolderIsLeftOut) {
+    std::filesystem::create_directories(dir.File("f"));
+    WriteFile(dir.File("f/a.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("f/c.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("w.red"), "MOV 0, 1\n");
+    std::filesystem::create_symlink("/proc/self/mem", dir.File("f/b.red"));
+    const ProgramResult t = Korvex({"--tournament", "-r", "3", "--seed", "5", "f"});
+    EXPECT_EQ(t.exitCode, 1);
+    EXPECT_EQ(t.err, "korvex: f/b.red: cannot read: Input/output error; the warrior is left out\n");
+    EXPECT_EQ(t.out,
+              "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 5\n"
+              "rank  warrior  score  wins  losses  ties\n"
+              "   1  a.red    300.0     3       0     0\n"
+              "   2  c.red      0.0     0       3     0\n");
+    const ProgramResult b = Korvex({"--bench", "-r", "3", "--seed", "5", "w.red", "f"});
+    EXPECT_EQ(b.exitCode, 1);
+    EXPECT_EQ(b.err, t.err);
+    EXPECT_NE(b.out.find("w.red: mean score 200.0 over 2 opponents\n"), std::string::npos) << b.out;
+}
+
 // A pair's tally for a seed is that of the plain pair run with --alternate, in a benchmark and in a
 // tournament, on any number of threads; a drawn seed is printed and repeats the run.
 TEST_F(MatchCommandTest, PairScoresTheSameInEveryModeAndOnAnyThreads) {
