@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "sim/headless/messages.h"
@@ -66,7 +67,13 @@ bool RunShowingProgress(const MatchSettings& settings,
         return true;
     };
     fault = MatchFault{};
-    const MatchEnd end = RunMatches(settings, warriors, pairs, tallies, tick, &note, &fault);
+    MatchEnd end = MatchEnd::NoThread;
+    try {
+        end = RunMatches(settings, warriors, pairs, tallies, tick, &note, &fault);
+    } catch (const std::bad_alloc&) {
+        Complain("not enough memory for a battle");
+        return false;
+    }
     if (end != MatchEnd::Fault) progress.Finish();
     if (!noted && !note.empty()) Complain(note);
     return end != MatchEnd::NoThread;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -87,16 +88,13 @@ Outcome RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int6
     return ScoreBattle(battle);
 }
 
+// A battle for one thread, or none when it does not fit in memory (the caller then runs on fewer
+// threads, or says that not even one fits).
 std::unique_ptr<Battle> NewBattle() {
     try {
         return std::make_unique<Battle>();
     } catch (const std::bad_alloc&) {
-        // Other threads may be mid-battle: say it and end at once, as a run-time error does.
-        std::fflush(stdout);
-        std::fprintf(stderr, "Runtime error %d: not enough memory for a battle\n",
-                     platform::HeapOverflow);
-        platform::RunExitCleanups();
-        _exit(platform::HeapOverflow);
+        return nullptr;
     }
 }
 
@@ -142,10 +140,16 @@ void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
     local.Flush(run);
 }
 
+// A battle thread's run and the battle it fights in, made before the thread is started.
+struct ThreadWork {
+    Run* run;
+    std::unique_ptr<Battle> battle;
+};
+
 void* BattleThread(void* argument) {
-    Run& run = *static_cast<Run*>(argument);
-    const std::unique_ptr<Battle> battle = NewBattle();
-    TakeBattles(run, *battle, [] {});
+    ThreadWork& work = *static_cast<ThreadWork*>(argument);
+    Run& run = *work.run;
+    TakeBattles(run, *work.battle, [] {});
     const std::lock_guard<std::mutex> lock(run.mutex);
     if (--run.running == 0) run.finished.notify_all();
     return nullptr;
@@ -159,6 +163,7 @@ constexpr auto TickEvery = std::chrono::milliseconds(50);
 bool RunOnCallingThread(Run& run, const MatchTick& tick) {
     thread_local std::unique_ptr<Battle> kept;
     if (!kept) kept = NewBattle();
+    if (!kept) throw std::bad_alloc();  // before any battle: nothing to undo
     auto lastTick = std::chrono::steady_clock::now();
     bool stopped = false;
     TakeBattles(run, *kept, [&] {
@@ -262,22 +267,36 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     pthread_attr_setstacksize(&attributes, ThreadStackBytes);
     std::vector<pthread_t> threads;
     threads.reserve(static_cast<size_t>(threadCount));
+    // Each thread's battle is made here, before the thread starts: a battle that does not fit
+    // ends the starting as a thread that cannot start does, and the run goes on with fewer.
+    std::vector<ThreadWork> work(static_cast<size_t>(threadCount));
     int failure = 0;
+    bool noMemory = false;
     for (int64_t i = 0; i < threadCount; ++i) {
+        ThreadWork& mine = work[static_cast<size_t>(i)];
+        mine.run = &run;
+        mine.battle = NewBattle();
+        if (!mine.battle) {
+            noMemory = true;
+            failure = ENOMEM;
+            break;
+        }
         {
             const std::lock_guard<std::mutex> lock(run.mutex);
             ++run.running;
         }
         pthread_t thread;
-        failure = pthread_create(&thread, &attributes, BattleThread, &run);
+        failure = pthread_create(&thread, &attributes, BattleThread, &mine);
         if (failure != 0) {
             const std::lock_guard<std::mutex> lock(run.mutex);
             --run.running;
+            mine.battle.reset();
             break;
         }
         threads.push_back(thread);
     }
     pthread_attr_destroy(&attributes);
+    if (threads.empty() && noMemory) throw std::bad_alloc();
     if (threads.empty()) {
         if (error != nullptr)
             *error = std::string("cannot start a thread: ") + std::strerror(failure);
@@ -285,7 +304,10 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     }
     if (failure != 0 && error != nullptr) {
         *error = std::to_string(threads.size()) + " of " + std::to_string(threadCount) +
-                 " threads started (" + std::strerror(failure) + "); the run goes on with them";
+                 " threads started (" +
+                 (noMemory ? std::string("not enough memory for a battle")
+                           : std::string(std::strerror(failure))) +
+                 "); the run goes on with them";
     }
     bool stopped = false;
     {

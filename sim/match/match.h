@@ -92,8 +92,9 @@ using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 // the same cycle counts as `nobody`. NoThread: no thread could be started, or the arguments cannot
 // be run (a pair's index outside `warriors`, a null image, a core size outside 1 .. 10000, rounds
 // below 0, more battles than an int64_t counts); error says why. When only some of the threads
-// start, the run goes on with them and error holds a note saying how many, set before the first
-// tick. Fault: a battle met an unknown opcode, which stops the run as the tick does (the tallies
+// start, or only some battles fit in memory, the run goes on with them and error holds a note
+// saying how many, set before the first tick. When not even one battle fits, std::bad_alloc is
+// thrown before any battle is fought. Fault: a battle met an unknown opcode, which stops the run as the tick does (the tallies
 // then count for nothing); `fault` says which battle. Every battle before it in the run's order
 // has been fought to its end by then, so the one named is the run's first whatever the threads.
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,

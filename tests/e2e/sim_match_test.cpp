@@ -349,9 +349,9 @@ TEST_F(MatchCommandTest, FifoIsReadOnce) {
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
     WriteFile(dir.File("t.csv"), csv.out);
     struct Case {
-        const char* fifo;                // made a FIFO that gets the contents of `from`
-        const char* from;
-        std::vector<std::string> args;   // read once with a.red (or t.csv) instead of the FIFO
+        const char* fifo;               // made a FIFO that gets the contents of `from`
+        const char* from;               // the file run in its place, for the expected output
+        std::vector<std::string> args;
     };
     const Case cases[] = {
         {"p.red", "a.red", {"-r", "2", "--seed", "3", "p.red", "b.red"}},
@@ -370,16 +370,18 @@ TEST_F(MatchCommandTest, FifoIsReadOnce) {
         SCOPED_TRACE(joined);
         std::filesystem::remove(dir.File(c.fifo));
         ASSERT_EQ(mkfifo(dir.File(c.fifo).c_str(), 0600), 0);
-        const ProgramResult expected = Tool("sh", {"-c", "'" + korvex + "'" + plain});
+        const ProgramResult expected = Tool("/bin/sh", {"-c", "'" + korvex + "'" + plain});
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
         const ProgramResult r = Tool(
-            "sh", {"-c", std::string("timeout 20 sh -c 'cat ") + c.from + " > " + c.fifo +
+            "/bin/sh", {"-c", std::string("timeout 20 sh -c 'cat ") + c.from + " > " + c.fifo +
                              "' & timeout 20 '" + korvex + "'" + joined + "; s=$?; wait; exit $s"});
         EXPECT_EQ(r.exitCode, expected.exitCode) << r.err;
-        // A listing names its file: the FIFO's name where the file's stood.
+        // The tables name the FIFO where they named the file (and -A its assembled file, p.rec).
         std::string out = expected.out;
-        for (size_t at = 0; (at = out.find(c.from, at)) != std::string::npos; at += 1)
-            out.replace(at, std::string(c.from).size(), c.fifo);
-        EXPECT_EQ(r.out, c.args[0] == "-A" ? out : expected.out);
+        const std::string from = std::string(c.from).substr(0, 4), to = std::string(c.fifo, 4);
+        for (size_t at = 0; (at = out.find(from, at)) != std::string::npos; at += to.size())
+            out.replace(at, from.size(), to);
+        EXPECT_EQ(r.out, out);
         EXPECT_EQ(r.err, "");
     }
 }
