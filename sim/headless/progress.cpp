@@ -70,8 +70,8 @@ bool RunShowingProgress(const MatchSettings& settings,
     MatchEnd end = MatchEnd::NoThread;
     try {
         end = RunMatches(settings, warriors, pairs, tallies, tick, &note, &fault);
-    } catch (const std::bad_alloc&) {
-        Complain("not enough memory for a battle");
+    } catch (const BattleMemoryError& error) {
+        Complain(error.what());
         return false;
     }
     if (end != MatchEnd::Fault) progress.Finish();

@@ -163,7 +163,7 @@ constexpr auto TickEvery = std::chrono::milliseconds(50);
 bool RunOnCallingThread(Run& run, const MatchTick& tick) {
     thread_local std::unique_ptr<Battle> kept;
     if (!kept) kept = NewBattle();
-    if (!kept) throw std::bad_alloc();  // before any battle: nothing to undo
+    if (!kept) throw BattleMemoryError();  // before any battle: nothing to undo
     auto lastTick = std::chrono::steady_clock::now();
     bool stopped = false;
     TakeBattles(run, *kept, [&] {
@@ -296,7 +296,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
         threads.push_back(thread);
     }
     pthread_attr_destroy(&attributes);
-    if (threads.empty() && noMemory) throw std::bad_alloc();
+    if (threads.empty() && noMemory) throw BattleMemoryError();
     if (threads.empty()) {
         if (error != nullptr)
             *error = std::string("cannot start a thread: ") + std::strerror(failure);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,12 @@ uint64_t DrawSeed();
 // total; returning false stops the run (battles under way finish, no new ones start).
 using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 
+// Not even one battle of a run fits in memory: a std::bad_alloc (Python's MemoryError) that says
+// so.
+struct BattleMemoryError : std::bad_alloc {
+    const char* what() const noexcept override { return "not enough memory for a battle"; }
+};
+
 // Runs `rounds` battles of every pair on shared threads (a run of one thread, from `threads` or
 // from a single battle, on the calling thread, its tick between battles). Battle n of every pair
 // (n from 0) is seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's
@@ -93,10 +100,11 @@ using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 // be run (a pair's index outside `warriors`, a null image, a core size outside 1 .. 10000, rounds
 // below 0, more battles than an int64_t counts); error says why. When only some of the threads
 // start, or only some battles fit in memory, the run goes on with them and error holds a note
-// saying how many, set before the first tick. When not even one battle fits, std::bad_alloc is
-// thrown before any battle is fought. Fault: a battle met an unknown opcode, which stops the run as the tick does (the tallies
-// then count for nothing); `fault` says which battle. Every battle before it in the run's order
-// has been fought to its end by then, so the one named is the run's first whatever the threads.
+// saying how many, set before the first tick. When not even one battle fits, BattleMemoryError
+// is thrown before any battle is fought. Fault: a battle met an unknown opcode, which stops the
+// run as the tick does (the tallies then count for nothing); `fault` says which battle. Every
+// battle before it in the run's order has been fought to its end by then, so the one named is the
+// run's first whatever the threads.
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
                     const MatchTick& tick = {}, std::string* error = nullptr,
