@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
@@ -120,7 +121,14 @@ int RunHeadless(int argc, char** argv) {
         ComplainOfUsage(error->message);
         return static_cast<int>(ExitStatus::BadUsage);
     }
-    return static_cast<int>(RunCommand(std::get<Command>(parsed)));
+    try {
+        return static_cast<int>(RunCommand(std::get<Command>(parsed)));
+    } catch (const std::bad_alloc&) {
+        // The pairs, the tables or the warriors of a run too large for the memory it may have:
+        // said, with the -o file's temporary file gone as the stack unwound.
+        Complain("not enough memory for this run");
+        return static_cast<int>(ExitStatus::Failed);
+    }
 }
 
 }  // namespace sim

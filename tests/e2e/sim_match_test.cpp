@@ -128,6 +128,38 @@ TEST_F(MatchCommandTest, UnreadableWarriorInAFolderIsLeftOut) {
     EXPECT_NE(b.out.find("w.red: mean score 200.0 over 2 opponents\n"), std::string::npos) << b.out;
 }
 
+// A shard holds its own pairs and the warriors, not every pair of the run: one share of the
+// 12,497,500 pairs of 5000 warriors runs under a limit of address space that the whole list could
+// never fit in. A share too large for it ends with a message, exit 1, and no file left behind.
+TEST_F(MatchCommandTest, ShardHoldsOnlyItsPairs) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+#endif
+    std::filesystem::create_directories(dir.File("w"));
+    for (int i = 0; i < 5000; ++i)
+        WriteFile(dir.File("w/w" + std::to_string(10000 + i) + ".red"), "DAT #0, #0\n");
+    const auto shard = [&](const char* share) {
+        return Tool("/bin/sh", {"-c", "ulimit -v 100000 && exec '" + ProgramPath("KORVEX_BIN") +
+                                          "' --tournament --shard " + share +
+                                          " --seed 1 -r 1 -s 80 -c 10 -j 1 -o s.csv w"});
+    };
+    const ProgramResult small = shard("7/100000");
+    EXPECT_EQ(small.exitCode, 0) << small.err;
+    EXPECT_EQ(Rows(ReadFile(dir.File("s.csv"))).size(), 125u);
+    std::filesystem::remove(dir.File("s.csv"));
+    const ProgramResult large = shard("7/10");
+    EXPECT_EQ(large.exitCode, 1);
+    EXPECT_EQ(large.err, "korvex: not enough memory for this run\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"w"});
+}
+
 // A pair's tally for a seed is that of the plain pair run with --alternate, in a benchmark and in a
 // tournament, on any number of threads; a drawn seed is printed and repeats the run.
 TEST_F(MatchCommandTest, PairScoresTheSameInEveryModeAndOnAnyThreads) {
