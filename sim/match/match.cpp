@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/random.h"
 #include "platform/runtime_error.h"
@@ -157,13 +158,46 @@ void* BattleThread(void* argument) {
 
 constexpr auto TickEvery = std::chrono::milliseconds(50);
 
-// A run of one thread runs on the calling thread, in a battle kept from its last such run: a new
+// Battles kept from the runs on a calling thread for the next such runs, one for each caller that
+// runs at the same time. Not thread-local storage: a module loaded at run time (Python's) gets
+// its thread-local storage on first use, and the C library ends the process when that fails.
+struct KeptBattles {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Battle>> battles;
+
+    std::unique_ptr<Battle> Take() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!battles.empty()) {
+                std::unique_ptr<Battle> battle = std::move(battles.back());
+                battles.pop_back();
+                return battle;
+            }
+        }
+        return NewBattle();
+    }
+    void Give(std::unique_ptr<Battle> battle) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        try {
+            battles.push_back(std::move(battle));
+        } catch (const std::bad_alloc&) {
+            // Not kept: the next run makes its own.
+        }
+    }
+};
+
+KeptBattles keptBattles;
+
+// A run of one thread runs on the calling thread, in a battle kept from an earlier such run: a new
 // thread and a fresh battle cost more than a short battle, which counts for a caller that runs one
 // battle per call. The tick runs between battles. True when the tick stopped the run.
 bool RunOnCallingThread(Run& run, const MatchTick& tick) {
-    thread_local std::unique_ptr<Battle> kept;
-    if (!kept) kept = NewBattle();
+    std::unique_ptr<Battle> kept = keptBattles.Take();
     if (!kept) throw BattleMemoryError();  // before any battle: nothing to undo
+    struct GiveBack {
+        std::unique_ptr<Battle>& battle;
+        ~GiveBack() { keptBattles.Give(std::move(battle)); }
+    } giveBack{kept};
     auto lastTick = std::chrono::steady_clock::now();
     bool stopped = false;
     TakeBattles(run, *kept, [&] {
