@@ -272,8 +272,7 @@ std::string RankingText(const std::vector<PairRecord>& records, const std::strin
     }
     for (const Standing& s : ranking) {
         table.rows.push_back({std::to_string(s.rank), platform::Printable(s.warrior),
-                              ScoreText(s.mean), Number(s.wins), Number(s.losses),
-                              Number(s.ties)});
+                              ScoreText(s.mean), Number(s.wins), Number(s.losses), Number(s.ties)});
         if (nobody) table.rows.back().push_back(Number(s.nobody));
     }
     return settingsLine + "\n" + table.Text();
@@ -524,8 +523,7 @@ bool RankReader::TakeRow() {
         !count(6, "battles", s.battles) || !setting(7, "core", CoreSizeRange, core) ||
         !setting(8, "cycles", CyclesRange, cycles) || !setting(9, "tasks", TasksRange, tasks))
         return false;
-    if (!platform::ParseSeed(f[10].c_str(), s.seed))
-        return bad("seed", f[10], SeedWords);
+    if (!platform::ParseSeed(f[10].c_str(), s.seed)) return bad("seed", f[10], SeedWords);
     s.core = static_cast<int32_t>(core);
     s.cycles = static_cast<int32_t>(cycles);
     s.tasks = static_cast<int32_t>(tasks);

@@ -305,11 +305,11 @@ TEST_F(HeadlessTest, ThreadsWhoseBattlesDoNotFitAreLeftOut) {
     const std::string korvex = ProgramPath("KORVEX_BIN");
     for (const char* kilobytes : {"20000", "30000", "60000"}) {
         SCOPED_TRACE(kilobytes);
-        const ProgramResult r = RunProgram(
-            "/bin/sh",
-            {"-c", std::string("ulimit -v ") + kilobytes + " && exec '" + korvex +
-                       "' -j 4096 -r 5000 -c 100 imp.red suicide.red"},
-            dir.path);
+        const ProgramResult r =
+            RunProgram("/bin/sh",
+                       {"-c", std::string("ulimit -v ") + kilobytes + " && exec '" + korvex +
+                                  "' -j 4096 -r 5000 -c 100 imp.red suicide.red"},
+                       dir.path);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, "Results: 5000 0 0\n");
         // Either every thread started, or one line says how many did and why the others did not.

@@ -2,7 +2,6 @@
 // the seed's independence of the threads and the mode, csv and json read back by other programs,
 // output files, shards merged, and -D.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -376,13 +375,13 @@ TEST_F(MatchCommandTest, FifoIsReadOnce) {
     WriteFile(dir.File("a.red"), "MOV 0, 1\n");
     WriteFile(dir.File("b.red"), "DAT #0, #0\n");
     WriteFile(dir.File("c.red"), "JMP 0\n");
-    const ProgramResult csv = Korvex({"--tournament", "-r", "2", "--seed", "3", "--format", "csv",
-                                      "a.red", "b.red", "c.red"});
+    const ProgramResult csv = Korvex(
+        {"--tournament", "-r", "2", "--seed", "3", "--format", "csv", "a.red", "b.red", "c.red"});
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
     WriteFile(dir.File("t.csv"), csv.out);
     struct Case {
-        const char* fifo;               // made a FIFO that gets the contents of `from`
-        const char* from;               // the file run in its place, for the expected output
+        const char* fifo;  // made a FIFO that gets the contents of `from`
+        const char* from;  // the file run in its place, for the expected output
         std::vector<std::string> args;
     };
     const Case cases[] = {
@@ -404,9 +403,10 @@ TEST_F(MatchCommandTest, FifoIsReadOnce) {
         ASSERT_EQ(mkfifo(dir.File(c.fifo).c_str(), 0600), 0);
         const ProgramResult expected = Tool("/bin/sh", {"-c", "'" + korvex + "'" + plain});
         ASSERT_EQ(expected.exitCode, 0) << expected.err;
-        const ProgramResult r = Tool(
-            "/bin/sh", {"-c", std::string("timeout 20 sh -c 'cat ") + c.from + " > " + c.fifo +
-                             "' & timeout 20 '" + korvex + "'" + joined + "; s=$?; wait; exit $s"});
+        const ProgramResult r =
+            Tool("/bin/sh",
+                 {"-c", std::string("timeout 20 sh -c 'cat ") + c.from + " > " + c.fifo +
+                            "' & timeout 20 '" + korvex + "'" + joined + "; s=$?; wait; exit $s"});
         EXPECT_EQ(r.exitCode, expected.exitCode) << r.err;
         // The tables name the FIFO where they named the file (and -A its assembled file, p.rec).
         std::string out = expected.out;

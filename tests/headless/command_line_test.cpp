@@ -253,10 +253,8 @@ TEST(ParseCommandLine, BadValues) {
         {{"--shard", "1/2147483648"},
          "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '1/2147483648'"},
         {{"--shard=1/2/3"}, "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '1/2/3'"},
-        {{"--shard", " 0/ 3"},
-         "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not ' 0/ 3'"},
-        {{"--shard", "0/3 "},
-         "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '0/3 '"},
+        {{"--shard", " 0/ 3"}, "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not ' 0/ 3'"},
+        {{"--shard", "0/3 "}, "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '0/3 '"},
     });
 }
 

@@ -75,12 +75,24 @@ TEST(ParseWholeNumber, SignAndDigitsOnly) {
         int64_t value;
     };
     const Case cases[] = {
-        {"0", true, 0},         {"+5", true, 5},       {"-7", true, -7},
-        {"007", true, 7},       {"", false, 0},        {"+", false, 0},
-        {"-", false, 0},        {" 5", false, 0},      {"5 ", false, 0},
-        {"\t5", false, 0},      {"+ 5", false, 0},     {"++5", false, 0},
-        {"+-5", false, 0},      {"5x", false, 0},      {"0x10", false, 0},
-        {"1e3", false, 0},      {"100", false, 0},     {"-11", false, 0},
+        {"0", true, 0},
+        {"+5", true, 5},
+        {"-7", true, -7},
+        {"007", true, 7},
+        {"", false, 0},
+        {"+", false, 0},
+        {"-", false, 0},
+        {" 5", false, 0},
+        {"5 ", false, 0},
+        {"\t5", false, 0},
+        {"+ 5", false, 0},
+        {"++5", false, 0},
+        {"+-5", false, 0},
+        {"5x", false, 0},
+        {"0x10", false, 0},
+        {"1e3", false, 0},
+        {"100", false, 0},
+        {"-11", false, 0},
         {"9223372036854775807", false, 0},
     };
     for (const Case& c : cases) {
