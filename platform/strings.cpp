@@ -51,7 +51,11 @@ std::string Shown(std::string_view text, bool keepTabs) {
 }  // namespace
 
 bool ParseWholeNumber(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-    if (text.empty()) return false;
+    // strtoll alone would also take leading blanks; only a sign and digits are a number here.
+    const size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (digits == text.size()) return false;
+    for (size_t i = digits; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
     errno = 0;
     char* end = nullptr;
     const long long parsed = std::strtoll(text.c_str(), &end, 10);

@@ -19,8 +19,9 @@ std::string UpperStr(const std::string& s);
 // `text` for a message on a terminal: every control byte (NUL, escape, line ends, tab, DEL) as
 // \xNN, so that nothing read from a file or a name can cut a message or drive the terminal.
 std::string Printable(std::string_view text);
-// A whole decimal number in [low, high] into `value`: an optional sign and digits, as strtoll
-// reads them, with nothing after; false (value untouched) for anything else.
+// A whole decimal number in [low, high] into `value`: an optional sign (+, or - where the range
+// goes below 0) and one or more digits, nothing before or after, no blanks; false (value
+// untouched) for anything else. Every number of the command line and of csv fields reads so.
 bool ParseWholeNumber(const std::string& text, int64_t low, int64_t high, int64_t& value);
 // The same with tabs kept as they are, for source lines in a listing, which keep their layout.
 std::string PrintableKeepingTabs(std::string_view text);

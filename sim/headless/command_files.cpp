@@ -1,5 +1,6 @@
 #include "sim/headless/command_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,9 +24,9 @@ bool CheckReadable(const std::string& name) {
         error = errno;
     } else if (S_ISDIR(info.st_mode)) {
         error = EISDIR;
-    } else if (std::FILE* file = std::fopen(name.c_str(), "rb")) {
-        std::fclose(file);
-    } else {
+    } else if (faccessat(AT_FDCWD, name.c_str(), R_OK, AT_EACCESS) != 0) {
+        // Asked, not opened: a FIFO or a device opened here could not be read again (a FIFO's
+        // writer is gone once it is closed), so the file is opened once, by its reader.
         error = errno;
     }
     if (error == 0) return true;

@@ -7,8 +7,9 @@ namespace sim {
 
 bool EndsWith(const std::string& text, const std::string& end);
 
-// True when `name` is a file that can be opened for reading; otherwise says why on standard
-// error ("korvex: cannot read NAME: reason") and returns false. A folder is no file.
+// True when `name` is a file that this process may open for reading; otherwise says why on
+// standard error ("korvex: cannot read NAME: reason") and returns false. A folder is no file.
+// The file is not opened, so that a FIFO's one stream is left to the reader.
 bool CheckReadable(const std::string& name);
 
 // True unless standard output is a file that is (by device and inode, so under any name) one of

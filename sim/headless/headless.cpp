@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
@@ -65,6 +66,8 @@ const char* const usageText =
     "  --version     the version\n"
     "A warrior may also be given as an assembled file (.rec); an opponent or a warrior of a\n"
     "tournament also as a folder: every .red and .rec directly in it, sorted by name.\n"
+    "Numbers (N, CORESIZE, CYCLES, TASKS, POS, S, THREADS, K/N) are decimal digits with an\n"
+    "optional leading + (- too for CYCLES), without blanks.\n"
     "Score of a warrior in a pair: (3 x wins + ties) x 100 / battles.\n";
 
 // The command read, run. The seed is drawn here when none was given, so that the run can tell it.
@@ -96,8 +99,8 @@ ExitStatus RunCommand(Command& command) {
     std::vector<PairTally> tallies;
     Progress progress;
     MatchFault fault;
-    if (!RunShowingProgress(command.settings, {&images[0], &images[1]}, {{0, 1}}, tallies,
-                            progress, fault))
+    if (!RunShowingProgress(command.settings, {&images[0], &images[1]}, {{0, 1}}, tallies, progress,
+                            fault))
         return ExitStatus::Failed;
     if (fault.fault.warrior >= 0) {
         // Named as the command line named it.
@@ -112,15 +115,23 @@ ExitStatus RunCommand(Command& command) {
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
-    const ArgumentOrder order =
-        std::getenv("POSIXLY_CORRECT") != nullptr ? ArgumentOrder::InOrder : ArgumentOrder::Permuted;
+    const ArgumentOrder order = std::getenv("POSIXLY_CORRECT") != nullptr ? ArgumentOrder::InOrder
+                                                                          : ArgumentOrder::Permuted;
     std::variant<Command, UsageError> parsed =
         ParseCommandLine(std::vector<std::string>(argv, argv + argc), order);
     if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
         ComplainOfUsage(error->message);
         return static_cast<int>(ExitStatus::BadUsage);
     }
-    const ExitStatus status = RunCommand(std::get<Command>(parsed));
+    ExitStatus status = ExitStatus::Ok;
+    try {
+        status = RunCommand(std::get<Command>(parsed));
+    } catch (const std::bad_alloc&) {
+        // The pairs, the tables or the warriors of a run too large for the memory it may have:
+        // said, with the -o file's temporary file gone as the stack unwound.
+        Complain("not enough memory for this run");
+        return static_cast<int>(ExitStatus::Failed);
+    }
     // Whatever went to standard output (the results, a listing, the help) must have got there.
     if (!StandardOutputWritten() && status == ExitStatus::Ok)
         return static_cast<int>(ExitStatus::Failed);

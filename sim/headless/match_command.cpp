@@ -86,6 +86,25 @@ bool ExpandNames(const std::vector<std::string>& names, std::vector<std::string>
     return true;
 }
 
+// A tournament plays each file once: a file named twice, under one spelling or two (./imp.red, a
+// link, a hard link, a folder and a file in it), is refused before any battle, as the name
+// says the same warrior twice. Files are told apart by device and inode.
+bool CheckEachFileOnce(const std::vector<std::string>& paths) {
+    std::map<std::pair<dev_t, ino_t>, size_t> first;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        struct stat info {};
+        if (stat(paths[i].c_str(), &info) != 0) continue;  // said when it is read
+        const auto [it, added] = first.try_emplace({info.st_dev, info.st_ino}, i);
+        if (added) continue;
+        const std::string& earlier = paths[it->second];
+        Complain(earlier == paths[i]
+                     ? "--tournament names " + paths[i] + " twice"
+                     : "--tournament names one file twice: " + earlier + " and " + paths[i]);
+        return false;
+    }
+    return true;
+}
+
 // The file name alone, or the path as given where two warriors share a file name. With `titles`
 // (the Pmars dialect's ";name" of each warrior, empty for none) a warrior that has one shows it
 // instead of its file name, and the paths are shown where two warriors would show the same name.
@@ -111,7 +130,12 @@ std::vector<std::string> DisplayNames(const std::vector<std::string>& paths,
 // defineLabel: set when the defines named a label (said, but not as a warrior left out).
 bool TakeWarrior(const std::string& path, WarriorBuild& build, assembler::Dialect dialect,
                  WarriorImage& image, bool& defineLabel) {
-    assembler::EndIfSourceUnread(path, build.assembly);
+    if (assembler::SourceUnread(build.assembly)) {
+        // A folder's source that cannot be read (named ones are checked before the run) is left
+        // out as an unassemblable one is, in the words an assembled file's failure has.
+        const assembler::SourceError& error = build.assembly.sourceError;
+        build.error = path + ": " + error.what + ": " + std::strerror(error.errnoValue);
+    }
     ComplainOfWarnings(path, build.assembly);
     if (!build.ok && build.error.empty()) {
         // The source did not assemble.
@@ -281,14 +305,7 @@ ExitStatus RunMatchCommand(const Command& command) {
                         std::to_string(paths.size()));
         return BadUsage;
     }
-    if (!bench) {
-        for (size_t i = 0; i < paths.size(); ++i)
-            for (size_t j = 0; j < i; ++j)
-                if (paths[i] == paths[j]) {
-                    Complain("--tournament names " + paths[i] + " twice");
-                    return BadUsage;
-                }
-    }
+    if (!bench && !CheckEachFileOnce(paths)) return BadUsage;
     Output output;
     if (!output.Begin(command.output, paths)) return BadUsage;
 

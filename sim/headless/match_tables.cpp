@@ -126,9 +126,8 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-// A field's number: stricter than the command line's, no leading blank or '+'.
+// A field's number, read as the command line's numbers are.
 bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-    if (text.empty() || (text[0] != '-' && (text[0] < '0' || text[0] > '9'))) return false;
     return platform::ParseWholeNumber(text, low, high, value);
 }
 
@@ -204,12 +203,14 @@ std::string BenchText(const std::string& warrior, const std::vector<PairRecord>&
     table.rows.push_back({"opponent", "wins", "losses", "ties", "score"});
     if (nobody) table.rows.back().insert(table.rows.back().begin() + 4, "nobody");
     for (const BenchRow& row : rows) {
-        table.rows.push_back({row.opponent, Number(row.wins), Number(row.losses), Number(row.ties),
-                              ScoreText(row.score)});
+        // A name's control bytes as \xNN, as in every message: a table on a terminal is not
+        // cut or recoloured by the name of a file.
+        table.rows.push_back({platform::Printable(row.opponent), Number(row.wins),
+                              Number(row.losses), Number(row.ties), ScoreText(row.score)});
         if (nobody) table.rows.back().insert(table.rows.back().begin() + 4, Number(row.nobody));
     }
     if (nobody) table.leftAligned.push_back(false);
-    return settingsLine + "\n" + table.Text() + warrior + ": mean score " +
+    return settingsLine + "\n" + table.Text() + platform::Printable(warrior) + ": mean score " +
            ScoreText(MeanScore(rows)) + " over " + std::to_string(rows.size()) +
            (rows.size() == 1 ? " opponent\n" : " opponents\n");
 }
@@ -270,8 +271,8 @@ std::string RankingText(const std::vector<PairRecord>& records, const std::strin
         table.leftAligned.push_back(false);
     }
     for (const Standing& s : ranking) {
-        table.rows.push_back({std::to_string(s.rank), s.warrior, ScoreText(s.mean), Number(s.wins),
-                              Number(s.losses), Number(s.ties)});
+        table.rows.push_back({std::to_string(s.rank), platform::Printable(s.warrior),
+                              ScoreText(s.mean), Number(s.wins), Number(s.losses), Number(s.ties)});
         if (nobody) table.rows.back().push_back(Number(s.nobody));
     }
     return settingsLine + "\n" + table.Text();
@@ -522,8 +523,7 @@ bool RankReader::TakeRow() {
         !count(6, "battles", s.battles) || !setting(7, "core", CoreSizeRange, core) ||
         !setting(8, "cycles", CyclesRange, cycles) || !setting(9, "tasks", TasksRange, tasks))
         return false;
-    if (f[10].empty() || f[10][0] == '+' || !platform::ParseSeed(f[10].c_str(), s.seed))
-        return bad("seed", f[10], SeedWords);
+    if (!platform::ParseSeed(f[10].c_str(), s.seed)) return bad("seed", f[10], SeedWords);
     s.core = static_cast<int32_t>(core);
     s.cycles = static_cast<int32_t>(cycles);
     s.tasks = static_cast<int32_t>(tasks);

@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "platform/runtime_error.h"
@@ -67,14 +68,14 @@ bool RunShowingProgress(const MatchSettings& settings,
         return true;
     };
     fault = MatchFault{};
-    const MatchEnd end = RunMatches(settings, warriors, pairs, tallies, tick, &note, &fault);
-    if (end != MatchEnd::Fault) progress.Finish();
-    if (end == MatchEnd::NoMemory) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "Runtime error %d: %s\n", platform::HeapOverflow, note.c_str());
-        platform::RunExitCleanups();
-        _exit(platform::HeapOverflow);
+    MatchEnd end = MatchEnd::NoThread;
+    try {
+        end = RunMatches(settings, warriors, pairs, tallies, tick, &note, &fault);
+    } catch (const BattleMemoryError& error) {
+        Complain(error.what());
+        return false;
     }
+    if (end != MatchEnd::Fault) progress.Finish();
     if (!noted && !note.empty()) Complain(note);
     return end != MatchEnd::NoThread;
 }

@@ -29,8 +29,9 @@ struct Progress {
 
 // The match runner's run with `progress` drawn from its tick. The runner's note that only some
 // threads started is said once, before the bar; false, after the runner's reason, when no battle
-// could run. When a battle met an unknown opcode, `fault` names it (warrior -1: none) and the bar
-// stays as it stands, for the report that follows.
+// could run ("not enough memory for a battle" when not one fits). When a battle met an unknown
+// opcode, `fault` names it (warrior -1: none) and the bar stays as it stands, for the report that
+// follows.
 bool RunShowingProgress(const MatchSettings& settings,
                         const std::vector<const WarriorImage*>& warriors,
                         const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,

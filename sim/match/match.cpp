@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/random.h"
 #include "platform/runtime_error.h"
@@ -58,8 +60,7 @@ struct Run {
     std::unique_ptr<std::atomic<int64_t>[]> wins1, wins2, ties, nobody;  // one per pair
     std::mutex mutex;
     std::condition_variable finished;
-    int running = 0;        // threads that have not ended yet, under `mutex`
-    int withoutBattle = 0;  // threads that found no memory for a battle, under `mutex`
+    int running = 0;  // threads that have not ended yet, under `mutex`
     // The lowest-numbered battle that met a fault (-1: none yet) and its fault, under `mutex`.
     int64_t faultNumber = -1;
     MatchFault fault;
@@ -104,11 +105,14 @@ bool RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int64_t
     return true;
 }
 
-// A battle on the heap (all of it in the one object); none when there is no memory for one. No
-// exception is thrown for it: under memory pressure a new thread's first exception may itself
-// fail to find memory for its thread-local state, and the C library then aborts.
+// A battle for one thread, or none when it does not fit in memory (the caller then runs on fewer
+// threads, or says that not even one fits).
 std::unique_ptr<Battle> NewBattle() {
-    return std::unique_ptr<Battle>(new (std::nothrow) Battle());
+    try {
+        return std::make_unique<Battle>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // Battle `number` met a fault: no new battle starts. The battles numbered below it were all taken
@@ -160,29 +164,63 @@ void TakeBattles(Run& run, Battle& battle, AfterEach&& afterEach) {
     local.Flush(run);
 }
 
+// A battle thread's run and the battle it fights in, made before the thread is started.
+struct ThreadWork {
+    Run* run;
+    std::unique_ptr<Battle> battle;
+};
+
 void* BattleThread(void* argument) {
-    Run& run = *static_cast<Run*>(argument);
-    // A thread without a battle takes none: the others take its share.
-    const std::unique_ptr<Battle> battle = NewBattle();
-    if (battle) TakeBattles(run, *battle, [] {});
+    ThreadWork& work = *static_cast<ThreadWork*>(argument);
+    Run& run = *work.run;
+    TakeBattles(run, *work.battle, [] {});
     const std::lock_guard<std::mutex> lock(run.mutex);
-    if (!battle) ++run.withoutBattle;
     if (--run.running == 0) run.finished.notify_all();
     return nullptr;
 }
 
 constexpr auto TickEvery = std::chrono::milliseconds(50);
 
-// A run of one thread runs on the calling thread, in a battle kept from its last such run: a new
+// Battles kept from the runs on a calling thread for the next such runs, one for each caller that
+// runs at the same time. Not thread-local storage: a module loaded at run time (Python's) gets
+// its thread-local storage on first use, and the C library ends the process when that fails.
+struct KeptBattles {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Battle>> battles;
+
+    std::unique_ptr<Battle> Take() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!battles.empty()) {
+                std::unique_ptr<Battle> battle = std::move(battles.back());
+                battles.pop_back();
+                return battle;
+            }
+        }
+        return NewBattle();
+    }
+    void Give(std::unique_ptr<Battle> battle) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        try {
+            battles.push_back(std::move(battle));
+        } catch (const std::bad_alloc&) {
+            // Not kept: the next run makes its own.
+        }
+    }
+};
+
+KeptBattles keptBattles;
+
+// A run of one thread runs on the calling thread, in a battle kept from an earlier such run: a new
 // thread and a fresh battle cost more than a short battle, which counts for a caller that runs one
 // battle per call. The tick runs between battles. True when the tick stopped the run.
 bool RunOnCallingThread(Run& run, const MatchTick& tick) {
-    thread_local std::unique_ptr<Battle> kept;
-    if (!kept) kept = NewBattle();
-    if (!kept) {
-        run.withoutBattle = 1;
-        return false;
-    }
+    std::unique_ptr<Battle> kept = keptBattles.Take();
+    if (!kept) throw BattleMemoryError();  // before any battle: nothing to undo
+    struct GiveBack {
+        std::unique_ptr<Battle>& battle;
+        ~GiveBack() { keptBattles.Give(std::move(battle)); }
+    } giveBack{kept};
     auto lastTick = std::chrono::steady_clock::now();
     bool stopped = false;
     TakeBattles(run, *kept, [&] {
@@ -226,12 +264,7 @@ std::string Unusable(const MatchSettings& settings,
 }
 
 // The tallies of a run whose battles have all ended, and its fault if it met one.
-MatchEnd Finish(const Run& run, bool stopped, std::vector<PairTally>& tallies, MatchFault* fault,
-                std::string* error) {
-    if (run.withoutBattle > 0 && run.done.load() < run.total && !stopped && run.faultNumber < 0) {
-        if (error != nullptr) *error = "not enough memory for a battle";
-        return MatchEnd::NoMemory;
-    }
+MatchEnd Finish(const Run& run, bool stopped, std::vector<PairTally>& tallies, MatchFault* fault) {
     for (size_t p = 0; p < run.pairs.size(); ++p)
         tallies[p] = PairTally{run.wins1[p].load(), run.wins2[p].load(), run.ties[p].load(),
                                run.nobody[p].load()};
@@ -286,28 +319,42 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     if (threadCount <= 0) return MatchEnd::Done;
 
     Run run(settings, warriors, pairs, total);
-    if (threadCount == 1) return Finish(run, RunOnCallingThread(run, tick), tallies, fault, error);
+    if (threadCount == 1) return Finish(run, RunOnCallingThread(run, tick), tallies, fault);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, ThreadStackBytes);
     std::vector<pthread_t> threads;
     threads.reserve(static_cast<size_t>(threadCount));
+    // Each thread's battle is made here, before the thread starts: a battle that does not fit
+    // ends the starting as a thread that cannot start does, and the run goes on with fewer.
+    std::vector<ThreadWork> work(static_cast<size_t>(threadCount));
     int failure = 0;
+    bool noMemory = false;
     for (int64_t i = 0; i < threadCount; ++i) {
+        ThreadWork& mine = work[static_cast<size_t>(i)];
+        mine.run = &run;
+        mine.battle = NewBattle();
+        if (!mine.battle) {
+            noMemory = true;
+            failure = ENOMEM;
+            break;
+        }
         {
             const std::lock_guard<std::mutex> lock(run.mutex);
             ++run.running;
         }
         pthread_t thread;
-        failure = pthread_create(&thread, &attributes, BattleThread, &run);
+        failure = pthread_create(&thread, &attributes, BattleThread, &mine);
         if (failure != 0) {
             const std::lock_guard<std::mutex> lock(run.mutex);
             --run.running;
+            mine.battle.reset();
             break;
         }
         threads.push_back(thread);
     }
     pthread_attr_destroy(&attributes);
+    if (threads.empty() && noMemory) throw BattleMemoryError();
     if (threads.empty()) {
         if (error != nullptr)
             *error = std::string("cannot start a thread: ") + std::strerror(failure);
@@ -315,7 +362,10 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     }
     if (failure != 0 && error != nullptr) {
         *error = std::to_string(threads.size()) + " of " + std::to_string(threadCount) +
-                 " threads started (" + std::strerror(failure) + "); the run goes on with them";
+                 " threads started (" +
+                 (noMemory ? std::string("not enough memory for a battle")
+                           : std::string(std::strerror(failure))) +
+                 "); the run goes on with them";
     }
     bool stopped = false;
     {
@@ -334,7 +384,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     }
     for (pthread_t thread : threads)
         pthread_join(thread, nullptr);
-    return Finish(run, stopped, tallies, fault, error);
+    return Finish(run, stopped, tallies, fault);
 }
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,7 @@ struct PairTally {
     int64_t ties = 0;
     int64_t nobody = 0;
 };
-enum class MatchEnd { Done, Stopped, NoThread, Fault, NoMemory };
+enum class MatchEnd { Done, Stopped, NoThread, Fault };
 // The battle of a run that met an unknown opcode: of all that did, the first in the run's order
 // (pair after pair, battle after battle), so the same one at any number of threads.
 struct MatchFault {
@@ -85,6 +86,12 @@ uint64_t DrawSeed();
 // the end of its stretch of 2^20 cycles (one for the default budget), uncounted.
 using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 
+// Not even one battle of a run fits in memory: a std::bad_alloc (Python's MemoryError) that says
+// so.
+struct BattleMemoryError : std::bad_alloc {
+    const char* what() const noexcept override { return "not enough memory for a battle"; }
+};
+
 // Runs `rounds` battles of every pair on shared threads (a run of one thread, from `threads` or
 // from a single battle, on the calling thread, its tick between battles and between the
 // stretches of a long one). Battle n of every pair
@@ -94,12 +101,12 @@ using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 // the same cycle counts as `nobody`. NoThread: no thread could be started, or the arguments cannot
 // be run (a pair's index outside `warriors`, a null image, a core size outside 1 .. 10000, rounds
 // below 0, more battles than an int64_t counts); error says why. When only some of the threads
-// start, the run goes on with them and error holds a note saying how many, set before the first
-// tick. Fault: a battle met an unknown opcode, which stops the run as the tick does (the tallies
-// then count for nothing); `fault` says which battle. Every battle before it in the run's order
-// has been fought to its end by then, so the one named is the run's first whatever the threads.
-// NoMemory: no thread had memory for its battle (error says so); a thread that has none takes no
-// battles, and the run goes on with the others.
+// start, or only some battles fit in memory, the run goes on with them and error holds a note
+// saying how many, set before the first tick. When not even one battle fits, BattleMemoryError
+// is thrown before any battle is fought. Fault: a battle met an unknown opcode, which stops the
+// run as the tick does (the tallies then count for nothing); `fault` says which battle. Every
+// battle before it in the run's order has been fought to its end by then, so the one named is the
+// run's first whatever the threads.
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
                     const MatchTick& tick = {}, std::string* error = nullptr,

@@ -2,6 +2,7 @@
 // by hand, and every kind of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -288,6 +289,37 @@ TEST_F(HeadlessTest, HelpPrintsTheUsage) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "korvex " KORVEX_VERSION "\n");
     EXPECT_EQ(version.err, "");
+}
+
+// Under a limit of memory, -j 4096 runs on the threads whose battles fit (and that start), says
+// how many, and gives the whole result: a battle that cannot be allocated is one thread fewer,
+// never an end of the run. The limits are those of address space, in a child shell.
+TEST_F(HeadlessTest, ThreadsWhoseBattlesDoNotFitAreLeftOut) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+#endif
+    const std::string korvex = ProgramPath("KORVEX_BIN");
+    for (const char* kilobytes : {"20000", "30000", "60000"}) {
+        SCOPED_TRACE(kilobytes);
+        const ProgramResult r =
+            RunProgram("/bin/sh",
+                       {"-c", std::string("ulimit -v ") + kilobytes + " && exec '" + korvex +
+                                  "' -j 4096 -r 5000 -c 100 imp.red suicide.red"},
+                       dir.path);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Results: 5000 0 0\n");
+        // Either every thread started, or one line says how many did and why the others did not.
+        if (!r.err.empty()) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(r.err.rfind("korvex: ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(" of 4096 threads started ("), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("); the run goes on with them\n"), std::string::npos) << r.err;
+        }
+    }
 }
 
 }  // namespace

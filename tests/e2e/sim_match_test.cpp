@@ -2,6 +2,7 @@
 // the seed's independence of the threads and the mode, csv and json read back by other programs,
 // output files, shards merged, and -D.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -101,6 +102,61 @@ TEST_F(MatchCommandTest, UnassemblableWarriorInTheMiddleIsLeftOut) {
     const ProgramResult broken = Korvex({"--bench", "f/b.red", "f/a.red"});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_EQ(broken.out, "");
+}
+
+// A folder's file that cannot be read is left out with the system's reason, as one that does not
+// assemble is; the others play. (/proc/self/mem is a regular file whose first byte cannot be
+// read, for any user, root too.)
+TEST_F(MatchCommandTest, UnreadableWarriorInAFolderIsLeftOut) {
+    std::filesystem::create_directories(dir.File("f"));
+    WriteFile(dir.File("f/a.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("f/c.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("w.red"), "MOV 0, 1\n");
+    std::filesystem::create_symlink("/proc/self/mem", dir.File("f/b.red"));
+    const ProgramResult t = Korvex({"--tournament", "-r", "3", "--seed", "5", "f"});
+    EXPECT_EQ(t.exitCode, 1);
+    EXPECT_EQ(t.err, "korvex: f/b.red: cannot read: Input/output error; the warrior is left out\n");
+    EXPECT_EQ(t.out,
+              "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 5\n"
+              "rank  warrior  score  wins  losses  ties\n"
+              "   1  a.red    300.0     3       0     0\n"
+              "   2  c.red      0.0     0       3     0\n");
+    const ProgramResult b = Korvex({"--bench", "-r", "3", "--seed", "5", "w.red", "f"});
+    EXPECT_EQ(b.exitCode, 1);
+    EXPECT_EQ(b.err, t.err);
+    EXPECT_NE(b.out.find("w.red: mean score 200.0 over 2 opponents\n"), std::string::npos) << b.out;
+}
+
+// A shard holds its own pairs and the warriors, not every pair of the run: one share of the
+// 12,497,500 pairs of 5000 warriors runs under a limit of address space that the whole list could
+// never fit in. A share too large for it ends with a message, exit 1, and no file left behind.
+TEST_F(MatchCommandTest, ShardHoldsOnlyItsPairs) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+#endif
+#endif
+    std::filesystem::create_directories(dir.File("w"));
+    for (int i = 0; i < 5000; ++i)
+        WriteFile(dir.File("w/w" + std::to_string(10000 + i) + ".red"), "DAT #0, #0\n");
+    const auto shard = [&](const char* share) {
+        return Tool("/bin/sh", {"-c", "ulimit -v 100000 && exec '" + ProgramPath("KORVEX_BIN") +
+                                          "' --tournament --shard " + share +
+                                          " --seed 1 -r 1 -s 80 -c 10 -j 1 -o s.csv w"});
+    };
+    const ProgramResult small = shard("7/100000");
+    EXPECT_EQ(small.exitCode, 0) << small.err;
+    EXPECT_EQ(Rows(ReadFile(dir.File("s.csv"))).size(), 125u);
+    std::filesystem::remove(dir.File("s.csv"));
+    const ProgramResult large = shard("7/10");
+    EXPECT_EQ(large.exitCode, 1);
+    EXPECT_EQ(large.err, "korvex: not enough memory for this run\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"w"});
 }
 
 // A pair's tally for a seed is that of the plain pair run with --alternate, in a benchmark and in a
@@ -274,6 +330,92 @@ TEST_F(MatchCommandTest, BadOptionsGetOneLineAndStatus2) {
     const ProgramResult bad = Korvex({"--rank", "r.csv"});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_EQ(bad.err.rfind("korvex: r.csv line 1: expected the header", 0), 0u) << bad.err;
+}
+
+// A tournament plays a file once: the same file under another spelling, through a link or a hard
+// link, or in a folder given too, is refused as the same name twice is.
+TEST_F(MatchCommandTest, OneFileUnderTwoNamesIsOneWarrior) {
+    std::filesystem::create_directories(dir.File("f"));
+    WriteFile(dir.File("a.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("f/b.red"), "DAT #0, #0\n");
+    std::filesystem::create_symlink("a.red", dir.File("link.red"));
+    std::filesystem::create_hard_link(dir.File("a.red"), dir.File("hard.red"));
+    struct Case {
+        std::vector<std::string> files;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"a.red", "a.red"}, "korvex: --tournament names a.red twice\n"},
+        {{"a.red", "./a.red"}, "korvex: --tournament names one file twice: a.red and ./a.red\n"},
+        {{"a.red", "link.red"}, "korvex: --tournament names one file twice: a.red and link.red\n"},
+        {{"hard.red", "f", "a.red"},
+         "korvex: --tournament names one file twice: hard.red and a.red\n"},
+        {{"f", "f/b.red"}, "korvex: --tournament names f/b.red twice\n"},
+        {{"f/", "f/../f/b.red"},
+         "korvex: --tournament names one file twice: f/b.red and f/../f/b.red\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--tournament", "-r", "1", "-o", "t.txt"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const ProgramResult r = Korvex(args);
+        EXPECT_EQ(r.exitCode, 2) << c.error;
+        EXPECT_EQ(r.err, c.error);
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("t.txt"))) << c.error;
+    }
+    // A pair run and a benchmark may play a warrior against itself, under any names.
+    EXPECT_EQ(Korvex({"-r", "1", "a.red", "link.red"}).exitCode, 0);
+    EXPECT_EQ(Korvex({"--bench", "-r", "1", "a.red", "./a.red"}).exitCode, 0);
+}
+
+// Every input is opened once: a FIFO (a pipe given a name, as a generator writes a warrior) reads
+// as the file it carries, in each mode. A second opening may find the writer gone and wait for
+// ever; the timeouts end the test instead.
+TEST_F(MatchCommandTest, FifoIsReadOnce) {
+    WriteFile(dir.File("a.red"), "MOV 0, 1\n");
+    WriteFile(dir.File("b.red"), "DAT #0, #0\n");
+    WriteFile(dir.File("c.red"), "JMP 0\n");
+    const ProgramResult csv = Korvex(
+        {"--tournament", "-r", "2", "--seed", "3", "--format", "csv", "a.red", "b.red", "c.red"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    WriteFile(dir.File("t.csv"), csv.out);
+    struct Case {
+        const char* fifo;  // made a FIFO that gets the contents of `from`
+        const char* from;  // the file run in its place, for the expected output
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"p.red", "a.red", {"-r", "2", "--seed", "3", "p.red", "b.red"}},
+        {"p.red", "a.red", {"--bench", "-r", "2", "--seed", "3", "p.red", "b.red", "c.red"}},
+        {"p.red", "b.red", {"--tournament", "-r", "2", "--seed", "3", "a.red", "p.red", "c.red"}},
+        {"p.red", "a.red", {"-A", "p.red"}},
+        {"p.csv", "t.csv", {"--rank", "p.csv"}},
+    };
+    const std::string korvex = ProgramPath("KORVEX_BIN");
+    for (const Case& c : cases) {
+        std::string joined, plain;
+        for (const std::string& arg : c.args) {
+            joined += " '" + arg + "'";
+            plain += " '" + (arg == c.fifo ? std::string(c.from) : arg) + "'";
+        }
+        SCOPED_TRACE(joined);
+        std::filesystem::remove(dir.File(c.fifo));
+        ASSERT_EQ(mkfifo(dir.File(c.fifo).c_str(), 0600), 0);
+        const ProgramResult expected = Tool("/bin/sh", {"-c", "'" + korvex + "'" + plain});
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
+        const ProgramResult r =
+            Tool("/bin/sh",
+                 {"-c", std::string("timeout 20 sh -c 'cat ") + c.from + " > " + c.fifo +
+                            "' & timeout 20 '" + korvex + "'" + joined + "; s=$?; wait; exit $s"});
+        EXPECT_EQ(r.exitCode, expected.exitCode) << r.err;
+        // The tables name the FIFO where they named the file (and -A its assembled file, p.rec).
+        std::string out = expected.out;
+        const std::string from = std::string(c.from).substr(0, 4), to = std::string(c.fifo, 4);
+        for (size_t at = 0; (at = out.find(from, at)) != std::string::npos; at += to.size())
+            out.replace(at, from.size(), to);
+        EXPECT_EQ(r.out, out);
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 // Two warriors of one DAT each die in their first step, in the same cycle: the battles are

@@ -96,8 +96,10 @@ TEST(ParseCommandLine, EveryOptionInItsForms) {
         {{"-j1", "a.red", "b.red"}, "pair [a.red b.red] j=1"},
         {{"--alternate", "a.red", "b.red"}, "pair [a.red b.red] alternate"},
         {{"a.red", "b.red", "--alt", "-r", "4"}, "pair [a.red b.red] r=4 alternate"},
-        // Numbers as strtoll reads them: a sign and leading blanks are taken.
-        {{"-r", "+5", "-s", " 80", "a.red", "b.red"}, "pair [a.red b.red] r=5 s=80"},
+        // A number may have a leading '+'.
+        {{"-r", "+5", "-s", "+80", "a.red", "b.red"}, "pair [a.red b.red] r=5 s=80"},
+        {{"--tournament", "--shard", "+1/+3", "--seed", "1", "f"},
+         "tournament [f] r=100 seed=1 format=csv shard=1/3"},
         {{"-r", "9223372036854775807", "a.red", "b.red"}, "pair [a.red b.red] r=9223372036854775807"},
         {{"--seed", "5", "a.red", "b.red"}, "pair [a.red b.red] seed=5"},
         {{"--seed=5", "a.red", "b.red"}, "pair [a.red b.red] seed=5"},
@@ -230,6 +232,14 @@ TEST(ParseCommandLine, BadValues) {
         {{"--seed=18446744073709551616"},
          "! --seed needs a number of 0 .. 18446744073709551615, not '18446744073709551616'"},
         {{"--seed", " 5"}, "! --seed needs a number of 0 .. 18446744073709551615, not ' 5'"},
+        // Blanks, signs twice and a sign alone are no number, for every option alike.
+        {{"-r", " 5"}, "! -r needs a number of battles of 0 or more, not ' 5'"},
+        {{"-r", "5 "}, "! -r needs a number of battles of 0 or more, not '5 '"},
+        {{"-r", "+"}, "! -r needs a number of battles of 0 or more, not '+'"},
+        {{"-s", "+-80"}, "! -s needs a core size of 1 .. 10000, not '+-80'"},
+        {{"-c", "- 7"}, "! -c needs a 32-bit number of cycles, not '- 7'"},
+        {{"-j", "\t4"}, "! -j needs a thread count of 1 .. 4096, not '\t4'"},
+        {{"-F", "\n3"}, "! -F needs a position of 0 .. 2147483647, not '\n3'"},
         {{"--seed="}, "! --seed needs a number of 0 .. 18446744073709551615, not ''"},
         {{"-D", "N", "a.red", "b.red"}, "! -D needs NAME=VALUE, not 'N'"},
         {{"-D=1", "a.red", "b.red"}, "! -D needs NAME=VALUE, not '=1'"},
@@ -243,6 +253,8 @@ TEST(ParseCommandLine, BadValues) {
         {{"--shard", "1/2147483648"},
          "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '1/2147483648'"},
         {{"--shard=1/2/3"}, "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '1/2/3'"},
+        {{"--shard", " 0/ 3"}, "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not ' 0/ 3'"},
+        {{"--shard", "0/3 "}, "! --shard needs K/N (K 0 or more, N 1 .. 2147483647), not '0/3 '"},
     });
 }
 

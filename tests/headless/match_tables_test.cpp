@@ -66,6 +66,25 @@ TEST(MatchTables, BenchmarkBestFirstThenTheMeanOfExactScores) {
               "w: mean score 108.3 over 4 opponents\n");
 }
 
+// Names from file names may hold any byte but '/': the text tables show control bytes as \xNN,
+// as messages do, and line the columns up on what is shown.
+TEST(MatchTables, TextTablesShowControlBytesOfNames) {
+    const std::string nul("n\0l", 3);
+    const std::vector<PairRecord> records = {Record("w\x1b[2J", nul.c_str(), 1, 0, 0, 1)};
+    PairRecord withNul = records[0];
+    withNul.opponent = nul;
+    EXPECT_EQ(sim::BenchText("w\x1b[2J", {withNul}, "S"),
+              "S\n"
+              "opponent  wins  losses  ties  score\n"
+              "n\\x00l       1       0     0  300.0\n"
+              "w\\x1b[2J: mean score 300.0 over 1 opponent\n");
+    EXPECT_EQ(sim::RankingText({Record("a\nb", "c\td", 1, 0, 0, 1)}, "S"),
+              "S\n"
+              "rank  warrior  score  wins  losses  ties\n"
+              "   1  a\\x0ab   300.0     1       0     0\n"
+              "   2  c\\x09d     0.0     0       1     0\n");
+}
+
 TEST(MatchTables, RankingByMeanThenNameWhateverTheOrderOfTheRecords) {
     // a: 300, 100; b: 0, 100; c: 100, 100, 150; d: 150, itself once 150, 300; e: 0.
     std::vector<PairRecord> records = {Record("a", "b", 100, 0, 0), Record("a", "c", 0, 0, 100),
@@ -216,8 +235,10 @@ TEST(MatchTables, RankReaderRefusesWhatItCannotTrust) {
          "x.csv line 2: expected 11 fields, found 10"},
         {{{"x.csv", h + Row("a", "b", {{2, "x"}})}},
          "x.csv line 2: bad wins field 'x'" + countWords},
-        {{{"x.csv", h + Row("a", "b", {{3, "+2"}})}},
-         "x.csv line 2: bad losses field '+2'" + countWords},
+        {{{"x.csv", h + Row("a", "b", {{3, " 2"}})}},
+         "x.csv line 2: bad losses field ' 2'" + countWords},
+        {{{"x.csv", h + Row("a", "b", {{3, "2 "}})}},
+         "x.csv line 2: bad losses field '2 '" + countWords},
         {{{"x.csv", h + Row("a", "b", {{4, "9223372036854775808"}})}},
          "x.csv line 2: bad ties field '9223372036854775808'" + countWords},
         {{{"x.csv", h + Row("a", "b", {{11, "-4"}})}},
@@ -318,6 +339,8 @@ TEST(MatchTables, RankReaderCountsThePairsOfTheWarriorsItNames) {
     // One self-pair: every warrior needs one.
     EXPECT_EQ(coverage(h + Row("a", "b") + Row("a", "a")), Pairs(2, 3));
     EXPECT_EQ(coverage(h + Row("a", "b") + Row("a", "a") + Row("b", "b")), Pairs(3, 3));
+    // Fields read numbers as the command line does: a leading '+' is taken.
+    EXPECT_EQ(coverage(h + Row("a", "b", {{2, "+1"}, {7, "+8000"}, {10, "+1"}})), Pairs(1, 1));
 }
 
 TEST(MatchTables, JsonOfATournamentCarriesTheRanking) {

@@ -64,3 +64,47 @@ TEST(Printable, KeepingTabsEscapesAllElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every number of the command line and of csv fields: a sign and digits, nothing else.
+TEST(ParseWholeNumber, SignAndDigitsOnly) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t value;
+    };
+    const Case cases[] = {
+        {"0", true, 0},
+        {"+5", true, 5},
+        {"-7", true, -7},
+        {"007", true, 7},
+        {"", false, 0},
+        {"+", false, 0},
+        {"-", false, 0},
+        {" 5", false, 0},
+        {"5 ", false, 0},
+        {"\t5", false, 0},
+        {"+ 5", false, 0},
+        {"++5", false, 0},
+        {"+-5", false, 0},
+        {"5x", false, 0},
+        {"0x10", false, 0},
+        {"1e3", false, 0},
+        {"100", false, 0},
+        {"-11", false, 0},
+        {"9223372036854775807", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int64_t value = 42;
+        EXPECT_EQ(platform::ParseWholeNumber(c.text, -10, 99, value), c.ok);
+        EXPECT_EQ(value, c.ok ? c.value : 42);
+    }
+    int64_t value = 0;
+    EXPECT_TRUE(platform::ParseWholeNumber("+9223372036854775807", 0, INT64_MAX, value));
+    EXPECT_EQ(value, INT64_MAX);
+    EXPECT_FALSE(platform::ParseWholeNumber("9223372036854775808", 0, INT64_MAX, value));
+}
+
+}  // namespace

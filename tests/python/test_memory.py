@@ -1,37 +1,37 @@
-"""Memory exhaustion is MemoryError, never the end of the interpreter: in a child whose address
-space is held to about what it uses already, so that no battle fits."""
+"""A run under a limit of memory: the threads whose battles fit run, and when not one battle
+fits, MemoryError, never the end of the interpreter."""
 import subprocess
 import sys
 
-from conftest import EXAMPLES
+import pytest
 
+# Run in a child, which limits its own address space to what it has mapped plus `extra` KB.
 CHILD = r"""
-import resource, sys, korvex
-imp = korvex.assemble(sys.argv[1])
-soft, hard = resource.getrlimit(resource.RLIMIT_AS)
-def used():
-    with open("/proc/self/status") as status:
-        return next(int(l.split()[1]) for l in status if l.startswith("VmSize:")) * 1024
-for run in (lambda: korvex.battle(imp, imp, rounds=5, cycles=10, threads=1),
-            lambda: korvex.tournament([imp] * 100000, rounds=1)):
-    resource.setrlimit(resource.RLIMIT_AS, (used() + (1 << 16), hard))
-    try:
-        run()
-        print("no error")
-    except MemoryError as e:
-        print("MemoryError", e)
-    finally:
-        resource.setrlimit(resource.RLIMIT_AS, (soft, hard))
-r = korvex.battle(imp, imp, rounds=3, cycles=10, seed=1, threads=1)
-print(r.wins_a, r.wins_b, r.ties)
+import resource, sys
+import korvex
+a = korvex.assemble(sys.argv[1])
+b = korvex.assemble(sys.argv[2])
+mapped = int(open('/proc/self/statm').read().split()[0]) * resource.getpagesize()
+limit = mapped + int(sys.argv[3]) * 1024
+resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+try:
+    r = korvex.battle(a, b, rounds=5000, cycles=100, threads=4096)
+    print("ok", r.wins_a, r.wins_b, r.ties)
+except MemoryError as e:
+    print("MemoryError", e)
 """
 
 
-def test_no_memory_for_a_battle_is_memory_error_and_the_interpreter_lives_on():
-    done = subprocess.run([sys.executable, "-c", CHILD, EXAMPLES / "imp.red"],
-                          capture_output=True, text=True, timeout=60)
-    assert (done.returncode, done.stderr) == (0, "")
-    battle, pairs, after = done.stdout.splitlines()
-    assert battle == "MemoryError not enough memory for a battle"
-    assert pairs.startswith("MemoryError")  # the list of pairs, Python's or the module's
-    assert after == "0 0 3"
+@pytest.mark.parametrize("extra, outcomes", [
+    # No room at all: the battle, or what the run needs before it, does not fit.
+    (0, {"MemoryError not enough memory for a battle", "MemoryError std::bad_alloc"}),
+    (2000, {"ok 5000 0 0"}),
+    (20000, {"ok 5000 0 0"}),
+])
+def test_battles_that_do_not_fit(example, tmp_path, extra, outcomes):
+    dat = tmp_path / "dat.red"
+    dat.write_text("DAT #0, #0\n")
+    done = subprocess.run([sys.executable, "-c", CHILD, str(example("imp")), str(dat), str(extra)],
+                          capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() in outcomes, done.stdout + done.stderr
