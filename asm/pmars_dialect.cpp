@@ -1,6 +1,8 @@
 // The Pmars dialect: the '88 language of the hills' warriors. Its front reads the source into
 // lines, expands FOR/ROF blocks and EQU texts into a list of instructions, then encodes each one
 // into the same instruction records, listing and failures as the own dialect's passes give.
+#include "asm/pmars_dialect.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "asm/assembly_state.h"
-#include "asm/pmars_dialect.h"
 #include "asm/redcode.h"
 #include "platform/strings.h"
 
@@ -20,11 +21,11 @@ using pmars::Token;
 using pmars::Tokens;
 
 constexpr int MaxPendingLabels = 7;
-constexpr int MaxLength = 100;                // MAXLENGTH: instructions of a warrior
-constexpr int MinDistance = 100;              // MINDISTANCE: the placement's distance
-constexpr long MaxExpandedLines = 1'000'000;  // lines processed, repetitions counted
+constexpr int MaxLength = 100;                 // MAXLENGTH: instructions of a warrior
+constexpr int MinDistance = 100;               // MINDISTANCE: the placement's distance
+constexpr long MaxExpandedLines = 1'000'000;   // lines processed, repetitions counted
 constexpr long MaxExpandedTokens = 4'000'000;  // operand tokens, EQU texts put in, all lines
-constexpr int64_t CountModulus = 65536;       // a FOR count is taken modulo this
+constexpr int64_t CountModulus = 65536;        // a FOR count is taken modulo this
 
 // One line of the source as the dialect reads it.
 struct Line {
@@ -82,8 +83,10 @@ bool WordAt(std::string_view text, size_t at, std::string_view word) {
 
 std::string Trim(std::string_view text) {
     size_t begin = 0, end = text.size();
-    while (begin < end && IsBlankChar(text[begin])) ++begin;
-    while (end > begin && IsBlankChar(text[end - 1])) --end;
+    while (begin < end && IsBlankChar(text[begin]))
+        ++begin;
+    while (end > begin && IsBlankChar(text[end - 1]))
+        --end;
     return std::string(text.substr(begin, end - begin));
 }
 
@@ -127,11 +130,12 @@ size_t SkipLabels(const Tokens& tokens) {
 }
 
 // The directive word a line holds after its labels ("FOR", "ROF", ...), or "".
+std::string WordAfterLabels(const Tokens& tokens) {
+    const size_t p = SkipLabels(tokens);
+    return p < tokens.size() && tokens[p].kind == Token::Name ? Upper(tokens[p].text) : "";
+}
 std::string LineWord(const Line& line) {
-    if (line.isAssert) return "";
-    const size_t p = SkipLabels(line.tokens);
-    return p < line.tokens.size() && line.tokens[p].kind == Token::Name ? Upper(line.tokens[p].text)
-                                                                       : "";
+    return line.isAssert ? "" : WordAfterLabels(line.tokens);
 }
 
 std::string SignedText(int value, int coreSize) {
@@ -146,7 +150,8 @@ struct Front {
 
     std::vector<Line> lines;
     std::map<std::string, Symbol> symbols;
-    std::vector<std::pair<std::string, int64_t>> counters;  // the active FOR counters, innermost last
+    std::vector<std::pair<std::string, int64_t>>
+        counters;  // the active FOR counters, innermost last
     std::vector<PendingLabel> pending;
     std::vector<Statement> statements;
     std::vector<std::string> equNames;  // the EQU being defined, for its further lines
@@ -156,20 +161,17 @@ struct Front {
     long expandedTokens = 0;
     int startDepth = 0;          // EQU texts being used at line starts, one inside another
     int64_t encodingIndex = -1;  // the instruction being encoded; -1 while expanding
-    bool ended = false;  // END reached, or the source ended otherwise
+    bool ended = false;          // END reached, or the source ended otherwise
     // The start: END's or ORG's expression, with the line it stands on.
     Tokens startTokens;
     int startLine = 0;
     bool orgGiven = false;
 
-    Front(AssemblyState& s, const AssemblyInput& in)
-        : state(s), input(in), run(in.run) {
+    Front(AssemblyState& s, const AssemblyInput& in) : state(s), input(in), run(in.run) {
         run.coreSize = std::max(run.coreSize, 1);  // every value is reduced modulo it
     }
 
-    bool Ok() const {
-        return state.ok;
-    }
+    bool Ok() const { return state.ok; }
 
     // --- Failures and warnings ---
 
@@ -224,7 +226,8 @@ struct Front {
         for (size_t i = 0; i < read.size(); ++i) {
             const std::string& text = read[i].text;
             const size_t p = text.find_first_not_of(" \t\v\f");
-            if (p == std::string::npos || text[p] != ';' || !WordAt(text, p + 1, "REDCODE")) continue;
+            if (p == std::string::npos || text[p] != ';' || !WordAt(text, p + 1, "REDCODE"))
+                continue;
             if (header) {
                 last = i;
                 break;
@@ -233,16 +236,19 @@ struct Front {
             first = i + 1;
         }
         // ;name and ;author count from the headers too: the last of each is the warrior's.
-        for (size_t i = 0; i < last; ++i) TakeLine(std::move(read[i]), i >= first);
+        for (size_t i = 0; i < last; ++i)
+            TakeLine(std::move(read[i]), i >= first);
     }
 
     void TakeLine(Line line, bool keep) {
         const std::string& text = line.text;
         size_t p = 0;
-        while (p < text.size() && IsBlankChar(text[p])) ++p;
+        while (p < text.size() && IsBlankChar(text[p]))
+            ++p;
         if (p < text.size() && text[p] == ';') {
             size_t word = p + 1;
-            while (word < text.size() && IsBlankChar(text[word])) ++word;
+            while (word < text.size() && IsBlankChar(text[word]))
+                ++word;
             if (WordAt(text, word, "NAME")) {
                 state.result.name = Trim(std::string_view(text).substr(word + 4));
                 return;
@@ -274,12 +280,15 @@ struct Front {
 
     // A predefined name's value, taken from the run.
     bool Predefined(std::string_view name, int64_t& value) const {
-        const std::pair<std::string_view, int64_t> names[] = {
-            {"CORESIZE", run.coreSize},     {"MAXPROCESSES", run.maxTasks},
-            {"MAXCYCLES", run.cycles},      {"MAXLENGTH", MaxLength},
-            {"MINDISTANCE", MinDistance},   {"VERSION", 92},
-            {"WARRIORS", 2},                {"ROUNDS", run.rounds},
-            {"PSPACESIZE", run.coreSize / 16}};
+        const std::pair<std::string_view, int64_t> names[] = {{"CORESIZE", run.coreSize},
+                                                              {"MAXPROCESSES", run.maxTasks},
+                                                              {"MAXCYCLES", run.cycles},
+                                                              {"MAXLENGTH", MaxLength},
+                                                              {"MINDISTANCE", MinDistance},
+                                                              {"VERSION", 92},
+                                                              {"WARRIORS", 2},
+                                                              {"ROUNDS", run.rounds},
+                                                              {"PSPACESIZE", run.coreSize / 16}};
         for (const auto& [known, known_value] : names)
             if (name == known) {
                 value = known_value;
@@ -368,11 +377,10 @@ struct Front {
         return Concatenate(tokens, line) && Substitute(tokens, line, out, using_);
     }
 
-    // Evaluates tokens (substituted already) where `current` is the instruction a label's
-    // distance is measured from; a negative `current` takes labels as they stand (END's start).
-    bool Evaluate(const Tokens& tokens, int line, int64_t current, int64_t& value) {
-        pmars::ExpressionError error;
-        auto nameValue = [&](const Token& name, int64_t& v) {
+    // What a name left after substitution reads: a label's distance from instruction `current`
+    // (a negative `current` takes labels as they stand, for END's start), or a predefined value.
+    pmars::NameValue NameValueFrom(int64_t current) const {
+        return [this, current](const Token& name, int64_t& v) {
             auto found = symbols.find(name.text);
             if (found != symbols.end() && !found->second.isEqu) {
                 v = found->second.index - (current < 0 ? 0 : current);
@@ -380,7 +388,13 @@ struct Front {
             }
             return Predefined(name.text, v);
         };
-        if (pmars::EvaluateTokens(tokens, 0, tokens.size(), nameValue, value, error)) return true;
+    }
+
+    // Evaluates tokens (substituted already), labels measured from `current` (NameValueFrom).
+    bool Evaluate(const Tokens& tokens, int line, int64_t current, int64_t& value) {
+        pmars::ExpressionError error;
+        if (pmars::EvaluateTokens(tokens, 0, tokens.size(), NameValueFrom(current), value, error))
+            return true;
         const bool first = Ok();
         Fail(error.reason, line, error.column);
         if (first && error.define >= 0) {
@@ -480,14 +494,12 @@ struct Front {
     }
 
     // The labels of a line's start into `pending`; false when the line ends there or was passed
-    // over or failed. `p` is left on the first token after them.
-    bool TakeLabels(Tokens& tokens, const Line& line, size_t& p, bool& dropped) {
+    // over or failed. `p` is left on the first token after them. definesEqu: the line's word
+    // after its labels is EQU, so that its names are defined, not used.
+    bool TakeLabels(Tokens& tokens, const Line& line, bool definesEqu, size_t& p, bool& dropped) {
         dropped = false;
         const size_t keep = pending.size();
         p = 0;
-        const size_t wordAt = SkipLabels(tokens);
-        const bool definesEqu = wordAt < tokens.size() && tokens[wordAt].kind == Token::Name &&
-                                Upper(tokens[wordAt].text) == "EQU";
         while (p < tokens.size() && tokens[p].kind == Token::Name && !IsKeyword(tokens[p].text)) {
             const Token& name = tokens[p];
             if (name.text == "CURLINE") {
@@ -498,8 +510,8 @@ struct Front {
             if (found != symbols.end() && found->second.fromDefine && !definesEqu) {
                 // A define stands for an EQU; it may not rename an instruction's label.
                 ListText(state, "line " + std::to_string(line.number) + "  ");
-                FailAssembly(state, "<== -D names this label", line.number, name.column,
-                             name.text, true);
+                FailAssembly(state, "<== -D names this label", line.number, name.column, name.text,
+                             true);
                 ListEndLine(state);
                 return false;
             }
@@ -509,8 +521,8 @@ struct Front {
                 ExpandAtStart(tokens, p, found->second, line);
                 return false;
             }
-            const bool equOfDefine = definesEqu && found != symbols.end() &&
-                                     found->second.fromDefine;
+            const bool equOfDefine =
+                definesEqu && found != symbols.end() && found->second.fromDefine;
             if (!equOfDefine && Defined(name.text)) {
                 pending.resize(keep);
                 Redefinition(name, line.number);
@@ -545,8 +557,10 @@ struct Front {
         const std::vector<Tokens> text = symbol.text;
         for (size_t k = 0; k < text.size() && Ok() && !ended; ++k) {
             Tokens part = text[k];
-            for (Token& token : part) token.column = tokens[at].column;
-            if (k + 1 == text.size()) part.insert(part.end(), tokens.begin() + at + 1, tokens.end());
+            for (Token& token : part)
+                token.column = tokens[at].column;
+            if (k + 1 == text.size())
+                part.insert(part.end(), tokens.begin() + at + 1, tokens.end());
             ProcessLine(part, line, false);
         }
         --startDepth;
@@ -560,16 +574,14 @@ struct Front {
                 return;
             }
         if (!Concatenate(tokens, line.number)) return;
-        const size_t wordAt = SkipLabels(tokens);
-        const bool equLine = wordAt < tokens.size() && tokens[wordAt].kind == Token::Name &&
-                             Upper(tokens[wordAt].text) == "EQU";
+        const bool equLine = WordAfterLabels(tokens) == "EQU";
         if (!equLine) {
             equNames.clear();
             equDropped = false;
         }
         size_t p = 0;
         bool dropped = false;
-        const bool more = TakeLabels(tokens, line, p, dropped);
+        const bool more = TakeLabels(tokens, line, equLine, p, dropped);
         if (dropped && equLine) {
             // The further lines of an EQU passed over go with it.
             equNames.clear();
@@ -622,8 +634,7 @@ struct Front {
         statement.sourceText = &line.text;
         statement.opcode = opcode;
         if (!pending.empty()) statement.label = pending.front().name;
-        statement.operandColumn =
-            tokens[p].column + static_cast<int>(tokens[p].text.size()) + 1;
+        statement.operandColumn = tokens[p].column + static_cast<int>(tokens[p].text.size()) + 1;
         const Tokens operands(tokens.begin() + p + 1, tokens.end());
         if (!Substitute(operands, line.number, statement.operands)) return;
         if (!DefineLabels(static_cast<int64_t>(statements.size()))) return;
@@ -639,7 +650,8 @@ struct Front {
         pending = std::move(waiting);
         if (names.empty()) {
             // A further line of the EQU just defined, or an EQU without a name.
-            for (const std::string& name : equNames) symbols[name].text.push_back(text);
+            for (const std::string& name : equNames)
+                symbols[name].text.push_back(text);
             if (equNames.empty() && !equDropped)
                 Warn("EQU without a label is ignored", line.number, tokens[p].column);
             return;
@@ -691,7 +703,7 @@ struct Front {
         if (!Concatenate(tokens, line.number)) return false;
         size_t p = 0;
         bool dropped = false;
-        TakeLabels(tokens, line, p, dropped);
+        TakeLabels(tokens, line, false, p, dropped);
         if (!Ok()) return false;
         if (dropped) {
             // A FOR line passed over as a redefinition skips its block.
@@ -704,7 +716,8 @@ struct Front {
             counter = pending.back().name;
             pending.pop_back();
         }
-        for (PendingLabel& label : pending) label.beforeFor = true;
+        for (PendingLabel& label : pending)
+            label.beforeFor = true;
         Tokens countTokens;
         const Tokens rest(tokens.begin() + p + 1, tokens.end());
         if (rest.empty()) {
@@ -724,19 +737,13 @@ struct Front {
         if (!Substitute(line.tokens, line.number, tokens)) return;
         int64_t value = 0;
         pmars::ExpressionError error;
-        auto nameValue = [&](const Token& name, int64_t& v) {
-            auto found = symbols.find(name.text);
-            if (found != symbols.end() && !found->second.isEqu) {
-                v = found->second.index - static_cast<int64_t>(statements.size());
-                return true;
-            }
-            return Predefined(name.text, v);
-        };
         const std::string written = Trim(pmars::TokenText(line.tokens));
-        if (!pmars::EvaluateTokens(tokens, 0, tokens.size(), nameValue, value, error)) {
+        if (!pmars::EvaluateTokens(tokens, 0, tokens.size(),
+                                   NameValueFrom(static_cast<int64_t>(statements.size())), value,
+                                   error)) {
             Warn((written.empty() ? ";assert" : ";assert " + written) +
-                     " cannot be evaluated: " + error.reason, line.number,
-                 error.column);
+                     " cannot be evaluated: " + error.reason,
+                 line.number, error.column);
             return;
         }
         if (value == 0)
@@ -755,8 +762,7 @@ struct Front {
     bool SplitOperand(const Tokens& tokens, size_t begin, size_t end, int line, int column,
                       Operand& operand) {
         operand.column = begin < end ? tokens[begin].column : column;
-        if (begin < end && tokens[begin].kind == Token::Symbol &&
-            tokens[begin].text.size() == 1) {
+        if (begin < end && tokens[begin].kind == Token::Symbol && tokens[begin].text.size() == 1) {
             const char c = tokens[begin].text[0];
             if (c == '#' || c == '$' || c == '@' || c == '<') {
                 operand.mode = c;
@@ -767,9 +773,8 @@ struct Front {
             }
         }
         if (begin == end) {
-            Fail("missing operand", line, end > 0 && end <= tokens.size()
-                                              ? tokens[end - 1].column + 1
-                                              : column);
+            Fail("missing operand", line,
+                 end > 0 && end <= tokens.size() ? tokens[end - 1].column + 1 : column);
             return false;
         }
         operand.expression.assign(tokens.begin() + begin, tokens.begin() + end);
@@ -778,8 +783,8 @@ struct Front {
 
     bool OperandValue(const Operand& operand, int line, int64_t index, const char* forbidden,
                       const char* which, int opcode, int16_t& value) {
-        if (operand.mode != 0 && std::string_view(forbidden).find(operand.mode) !=
-                                     std::string_view::npos) {
+        if (operand.mode != 0 &&
+            std::string_view(forbidden).find(operand.mode) != std::string_view::npos) {
             Fail(std::string("bad addressing mode '") + operand.mode + "' for the " + which +
                      " operand of " + std::string(Opcodes88[opcode]),
                  line, operand.column);
@@ -829,8 +834,8 @@ struct Front {
             return;
 
         assembler::Instruction instruction;
-        instruction.code = redcode::PackCode(static_cast<uint8_t>(opcode), ModeCode(a.mode),
-                                             ModeCode(b.mode));
+        instruction.code =
+            redcode::PackCode(static_cast<uint8_t>(opcode), ModeCode(a.mode), ModeCode(b.mode));
         instruction.a = aValue;
         instruction.b = bValue;
         instruction.number = static_cast<int16_t>(index + 1);
@@ -853,8 +858,8 @@ struct Front {
         ListEndLine(state);
         ListEndLine(state);
         ListHeading(state, "<==pmars dialect: CORESIZE " + std::to_string(run.coreSize) +
-                               ", MAXPROCESSES " + std::to_string(run.maxTasks) +
-                               ", MAXCYCLES " + std::to_string(run.cycles));
+                               ", MAXPROCESSES " + std::to_string(run.maxTasks) + ", MAXCYCLES " +
+                               std::to_string(run.cycles));
         for (size_t d = 0; d < input.defines.size(); ++d) {
             const Define& define = input.defines[d];
             if (define.name.empty()) continue;
@@ -869,8 +874,8 @@ struct Front {
         ProcessRange(0, lines.size());
         if (Ok()) Finish();
         for (const AssemblyWarning& warning : state.result.warnings) {
-            ListText(state, "line " + std::to_string(warning.line) + "  <== warning: " +
-                                warning.text);
+            ListText(state,
+                     "line " + std::to_string(warning.line) + "  <== warning: " + warning.text);
             ListEndLine(state);
         }
         if (!Ok()) ListPauseAfterError(state);
