@@ -86,6 +86,12 @@ uint64_t DrawSeed();
 // the end of its stretch of 2^20 cycles (one for the default budget), uncounted.
 using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 
+// The clock the ticks of a run on the calling thread are timed with, in microseconds; tests put a
+// clock of their own. (Battle threads' runs tick after each wait of 50 ms for the threads.)
+struct MatchClock {
+    int64_t (*now_us)();
+};
+
 // Not even one battle of a run fits in memory: a std::bad_alloc (Python's MemoryError) that says
 // so.
 struct BattleMemoryError : std::bad_alloc {
@@ -106,11 +112,11 @@ struct BattleMemoryError : std::bad_alloc {
 // is thrown before any battle is fought. Fault: a battle met an unknown opcode, which stops the
 // run as the tick does (the tallies then count for nothing); `fault` says which battle. Every
 // battle before it in the run's order has been fought to its end by then, so the one named is the
-// run's first whatever the threads.
+// run's first whatever the threads. `clock` nullptr: the steady clock.
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
                     const MatchTick& tick = {}, std::string* error = nullptr,
-                    MatchFault* fault = nullptr);
+                    MatchFault* fault = nullptr, const MatchClock* clock = nullptr);
 
 // Who moves first in battle n of a pair (n from 0): 0, A; 1, B (odd battles when alternating).
 int FirstMover(const MatchSettings& settings, int64_t battle);
