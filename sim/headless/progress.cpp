@@ -110,7 +110,7 @@ bool RunShowingProgress(const MatchSettings& settings,
     }
     if (end != MatchEnd::Fault) progress.Finish();
     if (!noted && !note.empty()) Complain(note);
-    return end != MatchEnd::NoThread;
+    return end != MatchEnd::NoThread && end != MatchEnd::BadArguments;
 }
 
 void ComplainOfFault(const std::string& warrior) {

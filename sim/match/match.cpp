@@ -320,7 +320,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     const std::string unusable = Unusable(settings, warriors, pairs);
     if (!unusable.empty()) {
         if (error != nullptr) *error = unusable;
-        return MatchEnd::NoThread;
+        return MatchEnd::BadArguments;
     }
     const int64_t total = settings.rounds * static_cast<int64_t>(pairs.size());
     int64_t threadCount = settings.threads > 0 ? settings.threads : ProcessorCount();

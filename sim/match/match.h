@@ -40,7 +40,13 @@ struct PairTally {
     int64_t ties = 0;
     int64_t nobody = 0;
 };
-enum class MatchEnd { Done, Stopped, NoThread, Fault };
+enum class MatchEnd {
+    Done,          // every battle fought
+    Stopped,       // the tick stopped the run
+    NoThread,      // no thread could be started
+    BadArguments,  // the arguments cannot be run
+    Fault,         // a battle met an unknown opcode
+};
 // The battle of a run that met an unknown opcode: of all that did, the first in the run's order
 // (pair after pair, battle after battle), so the same one at any number of threads.
 struct MatchFault {
@@ -104,15 +110,15 @@ struct BattleMemoryError : std::bad_alloc {
 // (n from 0) is seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's
 // tally does not depend on the threads, on the other pairs, or on the mode. tallies gets one entry
 // per pair (after Stopped, the battles that were fought). A battle in which both warriors die in
-// the same cycle counts as `nobody`. NoThread: no thread could be started, or the arguments cannot
-// be run (a pair's index outside `warriors`, a null image, a core size outside 1 .. 10000, rounds
-// below 0, more battles than an int64_t counts); error says why. When only some of the threads
-// start, or only some battles fit in memory, the run goes on with them and error holds a note
-// saying how many, set before the first tick. When not even one battle fits, BattleMemoryError
-// is thrown before any battle is fought. Fault: a battle met an unknown opcode, which stops the
-// run as the tick does (the tallies then count for nothing); `fault` says which battle. Every
-// battle before it in the run's order has been fought to its end by then, so the one named is the
-// run's first whatever the threads. `clock` nullptr: the steady clock.
+// the same cycle counts as `nobody`. NoThread: no thread could be started; BadArguments: the
+// arguments cannot be run (a pair's index outside `warriors`, a null image, a core size outside
+// 1 .. 10000, rounds below 0, more battles than an int64_t counts); error says why. When only some
+// of the threads start, or only some battles fit in memory, the run goes on with them and error
+// holds a note saying how many, set before the first tick. When not even one battle fits,
+// BattleMemoryError is thrown before any battle is fought. Fault: a battle met an unknown opcode,
+// which stops the run as the tick does (the tallies then count for nothing); `fault` says which
+// battle. Every battle before it in the run's order has been fought to its end by then, so the one
+// named is the run's first whatever the threads. `clock` nullptr: the steady clock.
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
                     const MatchTick& tick = {}, std::string* error = nullptr,

@@ -252,7 +252,7 @@ TEST_F(MatchTest, UnusableArgumentsSayWhy) {
         std::vector<PairTally> tallies;
         std::string error;
         EXPECT_EQ(sim::RunMatches(c.settings, c.warriors, c.pairs, tallies, {}, &error),
-                  MatchEnd::NoThread);
+                  MatchEnd::BadArguments);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(tallies.size(), c.pairs.size());
     }
