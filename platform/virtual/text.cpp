@@ -7,7 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 
 namespace platform {
 

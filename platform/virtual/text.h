@@ -1,6 +1,6 @@
 #pragma once
 // The virtual text backend, for tests: the screen memory read back as text and attributes, keys
-// from the scripted keyboard (platform/virtual/scripted_keys.h), the speaker's calls recorded.
+// from the scripted keyboard (platform/scripted_keys/scripted_keys.h), the speaker's calls recorded.
 #include <cstdint>
 #include <initializer_list>
 #include <string>

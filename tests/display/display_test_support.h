@@ -18,7 +18,7 @@
 #include "platform/speaker.h"
 #include "platform/virtual/frame.h"
 #include "platform/virtual/mouse_beep.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "sim/battle.h"
 #include "sim/core.h"
 #include "sim/display/display.h"

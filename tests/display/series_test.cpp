@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/runtime_error.h"
 #include "platform/speaker.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "sim/display/display.h"
 #include "tests/display/display_test_support.h"

@@ -10,7 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/virtual/frame.h"
 #include "platform/virtual/mouse_beep.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "sim/menu/menu.h"
 #include "tui/keys.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/runtime_error.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "sim/battle.h"
 #include "sim/display/stepping.h"

@@ -1,4 +1,4 @@
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "tui/keys.h"
 #include "virtual_screen.h"
 
