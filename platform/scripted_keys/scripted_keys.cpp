@@ -126,10 +126,6 @@ void Bytes(std::string_view bytes, Seen seen) {
         script.push_back({static_cast<uint8_t>(c), seen, {}});
 }
 
-void Text(std::string_view text, Seen seen) {
-    Bytes(text, seen);
-}
-
 void Key(uint8_t code, Seen seen) {
     PushKey(code, seen);
 }

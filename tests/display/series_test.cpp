@@ -195,7 +195,7 @@ TEST_F(BattleTest, OutsideASeriesTheSteppingModeRunsTheBattle) {
     displaytest::series.battlesLeft = 0;
     // Space runs one cycle; the one after the end leaves the stepping mode.
     platform::UseVirtualText();
-    platform::ScriptText(std::string(31, ' '));
+    platform::keyscript::Bytes(std::string(31, ' '));
     RunBattle();
     platform::StopVirtualText();
     ExpectTally(0, 0, 1);
