@@ -60,7 +60,7 @@ TEST(TaskQueue, SplTakesEntriesFromTheFreeStackInOrder) {
     Spl(10, 40);
     Step();
     EXPECT_EQ(queue.entries[1].next, 2);
-    Spl(11, 49);  // entry 1 again: a lone task runs next after its new one
+    Spl(11, 49);  // entry 1 steps again: its new task went in behind it, in front of itself
     Step();
     EXPECT_EQ(queue.count, 3);
     EXPECT_EQ(queue.entries[0].next, 4);
