@@ -54,9 +54,6 @@ inline CellWord Load(const CoreCell* core, Word address) {
 inline void Store(CoreCell* core, Word address, CellWord word) {
     std::memcpy(&core[address], &word, sizeof word);
 }
-inline Word CodeOf(CellWord w) {
-    return static_cast<uint8_t>(w);
-}
 inline Word AOf(CellWord w) {
     return static_cast<uint16_t>(w >> 16);
 }
