@@ -77,7 +77,7 @@ void TakePaceKeys() {
 }  // namespace
 
 void PrintCounters(const Battle& battle) {
-    platform::GotoXY(25, tui::StatusRow - 2);
+    platform::GotoXY(25, tui::menus.statusRow - 2);
     if (battle.cyclesLeft % CountersEvery != 0) return;
     char line[40];
     std::snprintf(line, sizeof line, "%6d %6d %6d", battle.queues[0].count, battle.queues[1].count,
@@ -100,7 +100,7 @@ int16_t MapFrameBottom() {
 bool InitBattleDisplay(const Battle& battle, const BattleTally& tally,
                        const std::string (&names)[2]) {
     if (!settings.displayOn) {
-        platform::GotoXY(1, tui::StatusRow - 2);
+        platform::GotoXY(1, tui::menus.statusRow - 2);
         platform::WriteText("Task1 Task2 Cycles : ");
         beforeFirstCycle = true;
         return true;

@@ -312,7 +312,7 @@ int RunInteractive(const Frontend* frontend) {
     platform::AddExitCleanup(DeleteAssembledFilesAtFatalEnd);
     tui::DetectVideo();  // now that the screen backend knows whether it has colours
     tui::MouseReset();
-    tui::InsertMode = true;
+    tui::menus.insertMode = true;
     ClearTally();
     settings.displayOn = true;
     interactive.series.battlesLeft = 0;
