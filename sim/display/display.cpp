@@ -23,6 +23,8 @@
 
 namespace sim {
 
+DisplayState display;
+
 namespace {
 
 constexpr int16_t TaskBarRow[2] = {15, 19};
@@ -34,9 +36,6 @@ constexpr int16_t TopTextY = 10;
 // Each counter of the tally has the 40 pixels up to the next one: 5 characters.
 constexpr int16_t TallyFieldWidth = 40;
 constexpr size_t TallyFieldChars = TallyFieldWidth / platform::CharWidth;
-
-// The next DrawCycleStatus is the one before the battle's first cycle.
-bool beforeFirstCycle = false;
 
 uint8_t WarriorColor(int w) {
     return static_cast<uint8_t>(settings.warriorColor[w] & 15);
@@ -102,7 +101,7 @@ bool InitBattleDisplay(const Battle& battle, const BattleTally& tally,
     if (!settings.displayOn) {
         platform::GotoXY(1, tui::menus.statusRow - 2);
         platform::WriteText("Task1 Task2 Cycles : ");
-        beforeFirstCycle = true;
+        display.beforeFirstCycle = true;
         return true;
     }
     platform::SetGraphicsTitle(WindowTitle(names));
@@ -120,7 +119,7 @@ bool InitBattleDisplay(const Battle& battle, const BattleTally& tally,
     platform::OutTextXY(10, 480, KeyHelp);
     DrawPace();
     RestartPace();
-    beforeFirstCycle = true;
+    display.beforeFirstCycle = true;
     return true;
 }
 
@@ -150,8 +149,8 @@ void DrawStep(const Battle& battle, int w, int16_t pc) {
 }
 
 void DrawCycleStatus(const Battle& battle) {
-    const bool first = beforeFirstCycle;
-    beforeFirstCycle = false;
+    const bool first = display.beforeFirstCycle;
+    display.beforeFirstCycle = false;
     if (!settings.displayOn) {
         if (!first) PrintCounters(battle);
         return;
@@ -247,7 +246,7 @@ void RunAutomatically(Battle& battle) {
 }  // namespace
 
 void RunBattle(Battle& battle, Series& series) {
-    breakpoint = -1;
+    display.breakpoint = -1;
     StartBattle(battle);
     if (series.battlesLeft > 0) {
         RunAutomatically(battle);
