@@ -27,12 +27,12 @@ struct DrawingState {
 
 // The graphics screen, one for the program.
 struct {
-    uint8_t frame[FrameHeight][FrameWidth] = {};  // see FramePixels
-    bool frameChanged = false;                    // see TakeFrameChanged
-    const GraphicsBackend* backend = nullptr;     // what shows the frame; none until installed
-    bool active = false;                          // between InitGraph and CloseGraph
-    std::string title = "korvex";                 // of the window, kept while none is open
-    std::string error;                            // why the last InitGraph failed
+    uint8_t frame[FrameHeight][FrameWidth];    // see FramePixels; black (zero) at start
+    bool frameChanged = false;                 // see TakeFrameChanged
+    const GraphicsBackend* backend = nullptr;  // what shows the frame; none until installed
+    bool active = false;                       // between InitGraph and CloseGraph
+    std::string title = "korvex";              // of the window, kept while none is open
+    std::string error;                         // why the last InitGraph failed
     DrawingState drawing;
 } graphics;
 
