@@ -13,16 +13,8 @@
 struct VirtualScreenTest : testing::Test {
     void SetUp() override {
         platform::UseVirtualText();
-        tui::menus.statusRow = 24;
-        tui::menus.statusBackground = 1;
-        tui::menus.insertMode = false;
-        tui::menus.editForeground = 15;
-        tui::menus.editBackground = 1;
-        tui::menus.editIntensity = 1;
-        tui::windows.foreground = 15;
-        tui::windows.background = 1;
-        tui::windows.intensity = 0;
-        tui::windows.title.clear();
+        tui::menus = tui::MenuState{};
+        tui::windows = tui::WindowState{};
         tui::picker.keepNameWindow = false;
         tui::InitWindows();
     }
