@@ -7,7 +7,7 @@
 
 namespace tui {
 
-MenuState menus;
+MenusState menus;
 
 const uint8_t FrameStyles[2][6] = {
     {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9},

@@ -14,7 +14,7 @@ CharSet CharSetOf(std::string_view characters);
 
 // The state of the status line and the field editor, one for the program: settings that callers
 // may change, and the editor's mode, which lasts from one field to the next.
-struct MenuState {
+struct MenusState {
     uint8_t statusRow = 24;        // row of the status line
     uint8_t statusBackground = 1;  // its background colour
     bool insertMode = false;       // the field editor inserts (true) or overwrites; Ins flips it
@@ -22,7 +22,7 @@ struct MenuState {
     uint8_t editBackground = 1;
     uint8_t editIntensity = 1;
 };
-extern MenuState menus;
+extern MenusState menus;
 
 // Frame characters, six a style: horizontal, vertical, top-left, top-right, bottom-left,
 // bottom-right. Style 1 is a single line, style 2 a double line.

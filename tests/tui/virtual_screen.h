@@ -13,7 +13,7 @@
 struct VirtualScreenTest : testing::Test {
     void SetUp() override {
         platform::UseVirtualText();
-        tui::menus = tui::MenuState{};
+        tui::menus = tui::MenusState{};
         tui::windows = tui::WindowState{};
         tui::picker.keepNameWindow = false;
         tui::InitWindows();
