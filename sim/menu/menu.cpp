@@ -17,7 +17,6 @@
 #include "platform/strings.h"
 #include "sim/battle.h"
 #include "sim/display/display.h"
-#include "sim/display/stepping.h"
 #include "sim/interactive/settings.h"
 #include "sim/interactive/warrior_slot.h"
 #include "sim/loader.h"
@@ -104,7 +103,7 @@ bool PrepareInteractiveBattle(std::string& error) {
     const bool prepared = PrepareBattleFromFiles(battle, files, error);
     settings.loadAddress[0] = battle.loadAddress[0];
     settings.loadAddress[1] = battle.loadAddress[1];
-    if (prepared) cursor = battle.position[0];
+    if (prepared) display.cursor = battle.position[0];
     return prepared;
 }
 
@@ -312,7 +311,7 @@ int RunInteractive(const Frontend* frontend) {
     platform::AddExitCleanup(DeleteAssembledFilesAtFatalEnd);
     tui::DetectVideo();  // now that the screen backend knows whether it has colours
     tui::MouseReset();
-    tui::InsertMode = true;
+    tui::menus.insertMode = true;
     ClearTally();
     settings.displayOn = true;
     interactive.series.battlesLeft = 0;

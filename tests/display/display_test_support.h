@@ -55,7 +55,7 @@ inline Scripted scripted;
 inline void ReleaseNextAction() {
     ++scripted.waits;
     scripted.cyclesAtWait.push_back(simtest::battle.cyclesLeft);
-    scripted.cursorAtWait.push_back(sim::cursor);
+    scripted.cursorAtWait.push_back(sim::display.cursor);
     if (scripted.onWait) scripted.onWait();
     if (scripted.actions.empty()) {
         // Esc ends the stepping mode, so a script that is too short fails instead of hanging.
@@ -142,7 +142,7 @@ inline void Place(int w, int16_t at, std::initializer_list<sim::CoreCell> cells)
         simtest::core[a++ % sim::settings.coreSize] = cell;
     simtest::taskQueues[w - 1].entries[1].address = at;
     simtest::battle.position[w - 1] = at;
-    if (w == 1) sim::cursor = at;
+    if (w == 1) sim::display.cursor = at;
 }
 
 // The imp: one instruction that copies itself forward and runs on for ever.
@@ -206,8 +206,8 @@ class BattleScreen : public ::testing::Test {
         series.tally = {0, 0, 0};
         series.battlesLeft = 0;
         simtest::battle.cyclesLeft = 0;
-        sim::showTaskList = false;
-        sim::breakpoint = -1;
+        sim::display.showTaskList = false;
+        sim::display.breakpoint = -1;
         sim::ClearCore(simtest::core);
         sim::ResetQueue(simtest::taskQueues[0]);
         sim::ResetQueue(simtest::taskQueues[1]);

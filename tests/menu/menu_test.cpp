@@ -12,7 +12,7 @@
 #include "platform/scripted_keys/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "sim/battle.h"
-#include "sim/display/stepping.h"
+#include "sim/display/display.h"
 #include "sim/interactive/settings.h"
 #include "sim/interactive/warrior_slot.h"
 #include "sim/loader.h"
@@ -238,7 +238,7 @@ TEST_F(MenuTest, LoCationFixesTheLoadAddresses) {
     EXPECT_EQ(Row(menu, 11), "                           Location 2 : 4000");
     EXPECT_EQ(sim::interactive.battle.position[0], 100);
     EXPECT_EQ(sim::interactive.battle.position[1], 4000);
-    EXPECT_EQ(sim::cursor, 100);  // the stepping mode starts on warrior 1
+    EXPECT_EQ(sim::display.cursor, 100);  // the stepping mode starts on warrior 1
 }
 
 TEST_F(MenuTest, ExecuteGivesTheProgramTheWarriorsSourcesAsArguments) {

@@ -60,7 +60,7 @@ TEST_F(MenusTest, StatusLineIsCentredWithBrightMarks) {
     EXPECT_EQ(AttributeAt(39, 24), 0x16);  // o
     EXPECT_EQ(AttributeAt(43, 24), 0x1E);  // x, after "!!"
 
-    StatusRow = 1;
+    menus.statusRow = 1;
     ShowStatus(std::string(79, 'w'));
     EXPECT_EQ(RowText(1), std::string(79, 'w') + " ");
 }
@@ -113,7 +113,7 @@ class EditLineTest : public VirtualScreenTest, public testing::WithParamInterfac
 
 TEST_P(EditLineTest, KeyByKey) {
     const EditCase& c = GetParam();
-    InsertMode = c.insert;
+    menus.insertMode = c.insert;
     for (uint8_t k : c.keys)
         keyscript::Key(k);
     std::string s = c.start;
@@ -218,14 +218,14 @@ void ScriptShapeKeys(std::initializer_list<uint8_t> bytes) {
 }
 
 TEST_F(MenusTest, CursorShapeFollowsTheModeAndMenusHideIt) {
-    InsertMode = true;
+    menus.insertMode = true;
     shapesAtRead.clear();
     ScriptShapeKeys({0, 82, 'x', 13, 'Q'});  // Ins, x, Enter; then Q for the menu
     std::string s;
     EditLine(s, CharSet(), 1, 1, 3);
     MenuBar("Quit");
     EXPECT_EQ(shapesAtRead, (std::vector<uint16_t>{0x0507, 0x0507, 0x0607, 0x0607, 0x2000}));
-    EXPECT_FALSE(InsertMode);
+    EXPECT_FALSE(menus.insertMode);
     EXPECT_EQ(platform::CursorShape(), platform::CursorNormal);
 }
 

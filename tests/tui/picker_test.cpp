@@ -61,14 +61,14 @@ struct PickerTest : VirtualScreenTest {
             testsupport::WriteFile(root + f, "x");
         chmod((root + "locked/inner.red").c_str(), 0444);
         chmod((root + "locked").c_str(), 0555);
-        PickDir = root;
+        picker.dir = root;
         platform::ClearScreen();
     }
     void TearDown() override {
         chmod((root + "locked").c_str(), 0755);
         ASSERT_EQ(chdir(savedCwd.c_str()), 0);
         VirtualScreenTest::TearDown();
-        EXPECT_EQ(WindowLevel, 0);
+        EXPECT_EQ(windows.level, 0);
     }
 
     std::string Pick(const std::string& pattern) {
@@ -114,7 +114,7 @@ TEST_F(PickerTest, NameWindowThenListInOrder) {
 
 TEST_F(PickerTest, ListTitleIsThePatternBetweenBlanks) {
     ASSERT_EQ(chdir(root.c_str()), 0);
-    PickDir = "";
+    picker.dir = "";
     keyscript::Keys({KeyEnter});
     ScriptSnapshot();
     keyscript::Keys({KeyEsc});
@@ -155,7 +155,7 @@ TEST_F(PickerTest, ScrollsPastEightyEntriesOneAtATime) {
         std::snprintf(name, sizeof name, "f%03d.red", i);
         testsupport::WriteFile(many + name, "x");
     }
-    PickDir = many;
+    picker.dir = many;
     keyscript::Keys({KeyEnter});
     for (int i = 0; i < 79; ++i)
         keyscript::Keys({KeyDown});
@@ -195,7 +195,7 @@ TEST_F(PickerTest, EnteringDirectoriesAndGoingUp) {
     ScriptSnapshot();
     keyscript::Keys({KeyEsc});
     EXPECT_EQ(Pick("*.red"), "");
-    EXPECT_EQ(PickDir, root);
+    EXPECT_EQ(picker.dir, root);
     EXPECT_EQ(Item(Snapshots()[0], 0, 1), "deep/");
     EXPECT_EQ(Item(Snapshots()[0], 0, 2), "a.red");
     EXPECT_EQ(Item(Snapshots()[1], 0, 0), "/..");
@@ -205,20 +205,20 @@ TEST_F(PickerTest, EnteringDirectoriesAndGoingUp) {
 
 TEST_F(PickerTest, TypedDirectoryIsRememberedAndRelativeParentsAddUp) {
     ASSERT_EQ(chdir(root.c_str()), 0);
-    PickDir = "";
+    picker.dir = "";
     keyscript::Keys({KeyHome, KeyDel, KeyDel, KeyDel, KeyDel, KeyDel});
     keyscript::Bytes("war/*.red");
     keyscript::Keys({KeyEnter, KeyDown, KeyDown, KeyEnter});
     EXPECT_EQ(Pick("*.red"), "war/a.red");
-    EXPECT_EQ(PickDir, "war/");
+    EXPECT_EQ(picker.dir, "war/");
 
     // The next call starts there; .. leaves war/, and .. of the current directory is ../.
     keyscript::Keys({KeyEnter, KeyEnter, KeyEnter, KeyEsc});
     EXPECT_EQ(Pick("*.red"), "");
-    EXPECT_EQ(PickDir, "../");
+    EXPECT_EQ(picker.dir, "../");
     keyscript::Keys({KeyEnter, KeyEnter, KeyEsc});
     EXPECT_EQ(Pick("*.red"), "");
-    EXPECT_EQ(PickDir, "../../");
+    EXPECT_EQ(picker.dir, "../../");
 }
 
 TEST_F(PickerTest, NamesWithoutWildcardsOrExtension) {
@@ -268,7 +268,7 @@ TEST_F(PickerTest, EnteringAnyDirectoryWhateverItsPermission) {
          {"/..", "deep/", "a.red", ""}},
     };
     for (const Case& c : cases) {
-        PickDir = root;
+        picker.dir = root;
         keyscript::Keys({KeyEnter});
         bool entered = false;
         size_t before = Snapshots().size();
@@ -306,7 +306,7 @@ TEST_F(PickerTest, CancelAndEmptyListGiveEmptyResults) {
     EXPECT_EQ(Pick(root + "nowhere/*.red"), "");
     EXPECT_EQ(Highlighted(Snapshots()[0]), "");
     EXPECT_EQ(Item(Snapshots()[0], 0, 0), "");
-    EXPECT_EQ(PickDir, root + "nowhere/");
+    EXPECT_EQ(picker.dir, root + "nowhere/");
     EXPECT_EQ(platform::CursorShape(), platform::CursorNormal);
 }
 
