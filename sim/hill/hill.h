@@ -123,21 +123,21 @@ struct HillMember {
     std::string name;
     double score = 0;
     int64_t wins = 0, losses = 0, ties = 0, nobody = 0;
-    int64_t age = 0;         // pushes survived since it entered
-    int64_t entered = 0;     // the push number it entered at
-    std::string source;      // as pushed
-    WarriorImage image;      // as stored
+    int64_t age = 0;      // pushes survived since it entered
+    int64_t entered = 0;  // the push number it entered at
+    std::string source;   // as pushed
+    WarriorImage image;   // as stored
 };
 
 // Every warrior that was ever pushed (entered the hill, even if it did not stay), in the order
 // of the pushes.
 struct HillHistoryEntry {
     std::string name;
-    int64_t entered = 0;              // push number
-    std::optional<int64_t> left;      // push number it was pushed off or removed at; none while on
-    int64_t bestRank = 0;             // its best rank after any push while it was on (for one
-                                      // that did not stay, its rank before it was pushed off)
-    int64_t age = 0;                  // at the end (now, while on)
+    int64_t entered = 0;          // push number
+    std::optional<int64_t> left;  // push number it was pushed off or removed at; none while on
+    int64_t bestRank = 0;         // its best rank after any push while it was on (for one
+                                  // that did not stay, its rank before it was pushed off)
+    int64_t age = 0;              // at the end (now, while on)
 };
 
 // A stored pair of two current members: a is warrior A (warrior 1, placed at 0, moving first in
