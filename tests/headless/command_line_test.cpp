@@ -21,8 +21,8 @@ using sim::Command;
 std::string Describe(const std::variant<Command, sim::UsageError>& parsed) {
     if (const auto* error = std::get_if<sim::UsageError>(&parsed)) return "! " + error->message;
     const Command& command = std::get<Command>(parsed);
-    static const char* const modes[] = {"pair", "bench",   "tournament", "rank",
-                                        "assemble", "help", "version", "hill"};
+    static const char* const modes[] = {"pair",     "bench", "tournament", "rank",
+                                        "assemble", "help",  "version",    "hill"};
     std::string text = modes[static_cast<int>(command.mode)];
     text += " [";
     for (size_t i = 0; i < command.files.size(); ++i)
@@ -105,7 +105,8 @@ TEST(ParseCommandLine, EveryOptionInItsForms) {
          "pair [a.red b.red] s=10000 c=2147483647 p=9001"},
         {{"-c", "-2147483648", "a.red", "b.red"}, "pair [a.red b.red] c=-2147483648"},
         {{"-F", "0", "a.red", "b.red"}, "pair [a.red b.red] F=0"},
-        {{"-F2147483647", "-j", "4096", "a.red", "b.red"}, "pair [a.red b.red] F=2147483647 j=4096"},
+        {{"-F2147483647", "-j", "4096", "a.red", "b.red"},
+         "pair [a.red b.red] F=2147483647 j=4096"},
         {{"-j1", "a.red", "b.red"}, "pair [a.red b.red] j=1"},
         {{"--alternate", "a.red", "b.red"}, "pair [a.red b.red] alternate"},
         {{"a.red", "b.red", "--alt", "-r", "4"}, "pair [a.red b.red] r=4 alternate"},
@@ -113,7 +114,8 @@ TEST(ParseCommandLine, EveryOptionInItsForms) {
         {{"-r", "+5", "-s", "+80", "a.red", "b.red"}, "pair [a.red b.red] r=5 s=80"},
         {{"--tournament", "--shard", "+1/+3", "--seed", "1", "f"},
          "tournament [f] r=100 seed=1 format=csv shard=1/3"},
-        {{"-r", "9223372036854775807", "a.red", "b.red"}, "pair [a.red b.red] r=9223372036854775807"},
+        {{"-r", "9223372036854775807", "a.red", "b.red"},
+         "pair [a.red b.red] r=9223372036854775807"},
         {{"--seed", "5", "a.red", "b.red"}, "pair [a.red b.red] seed=5"},
         {{"--seed=5", "a.red", "b.red"}, "pair [a.red b.red] seed=5"},
         {{"--seed", "0", "a.red", "b.red"}, "pair [a.red b.red] seed=0"},
@@ -362,7 +364,8 @@ TEST(ParseCommandLine, TheHillAndItsOptions) {
         {{"--hill", "h", "--replace"}, "! --replace needs --push"},
         {{"--hill", "h", "--remove", "x", "--push", "a.red"},
          "! --remove and --push exclude each other"},
-        {{"--hill", "h", "--remove", "x", "--remove", "y"}, "! --remove takes one member at a time"},
+        {{"--hill", "h", "--remove", "x", "--remove", "y"},
+         "! --remove takes one member at a time"},
         {{"--hill", "h", "--history", "--format", "csv"}, "! --history prints text or json"},
         {{"--hill", "h", "--bench", "a.red", "b.red"},
          "! --hill excludes --bench, --tournament and --rank"},
