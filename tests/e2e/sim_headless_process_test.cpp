@@ -299,7 +299,7 @@ TEST(HeadlessProcessTest, AHillPushKilledInItsBattlesLeavesTheHillAsItWas) {
 
 TEST(HeadlessProcessTest, TwoPushesAtOnceAreThePushesOneAfterTheOther) {
     const auto setUp = [](const HillFolder& hill) {
-        ASSERT_EQ(hill.Run({"-r", "2000", "--size", "0", "--seed", "5", "--push",
+        ASSERT_EQ(hill.Run({"-r", "300", "--size", "0", "--seed", "5", "--push",
                             Example("pebble.red"), Example("lookout.red")})
                       .exitCode,
                   0);

@@ -314,6 +314,36 @@ TEST(HillPush, AStoppedPushChangesNothing) {
     EXPECT_EQ(hill.History().size(), 1u);
 }
 
+// Another connection pushes while this push plays: its commit then finds a member whose pair it
+// has not played, plays that pair too, and ends as if it had come second.
+TEST(HillPush, APushThatMeetsAnotherPlaysWhatItMissesAndCommitsAfterIt) {
+    TempDir dir;
+    HillOptions options = Small(0);
+    options.rounds = 1500;  // long enough for a tick, which comes every 50 ms
+    Hill hill = Hill::Open(dir.File("h.db"), options);
+    Model model{hill.Settings()};
+    for (const char* name : {"pebble.red", "lookout.red"}) {
+        hill.Push(Warrior(name));
+        model.Push(Warrior(name));
+    }
+    Hill other = Hill::Open(dir.File("h.db"));
+    bool pushed = false;
+    const PushResult result = hill.Push(Warrior("sweeper.red"), false, 1, [&](int64_t, int64_t) {
+        if (!pushed) {
+            pushed = true;
+            EXPECT_EQ(other.Push(Warrior("drip.red"), false, 1).status,
+                      PushResult::Status::Entered);
+        }
+        return true;
+    });
+    ASSERT_TRUE(pushed);
+    model.Push(Warrior("drip.red"));
+    EXPECT_EQ(Texts(result), model.Push(Warrior("sweeper.red")));
+    EXPECT_EQ(result.pairsPlayed, 3);  // pebble and lookout, then drip
+    ExpectTable(hill, model);
+    EXPECT_EQ(hill.Pushes(), 4);
+}
+
 TEST(HillCode, CanonicalBytesAndHash) {
     sim::WarriorImage image;
     image.lines = {{0x0102, -1, 3}, {255, 0, 0}};
