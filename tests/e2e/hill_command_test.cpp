@@ -2,6 +2,8 @@
 // challengers refused or left out while the others go on, and files and settings refused with
 // their exit statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -167,6 +169,32 @@ TEST(HillCommand, FilesAndSettingsRefusedUnchanged) {
     EXPECT_EQ(ReadFile(dir.File("h.db")), before);
     EXPECT_EQ(ReadFile(dir.File("notes.txt")), "not a database\n");
     EXPECT_EQ(RunProgram("/bin/ls", {"-A", dir.path}).out, "h.db\nnotes.txt\n");
+}
+
+// As a user who may read the hill and its folder and write neither: shown, not pushed to.
+TEST(HillCommand, AReadOnlyHillIsShownNotPushedTo) {
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    TempDir dir;
+    ASSERT_EQ(Korvex(Push("h.db", {"imp.red", "drip.red"}, {"-r", "10"}), dir.path).exitCode, 0);
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(dir.File("h.db").c_str(), 0644), 0);
+    const std::string before = ReadFile(dir.File("h.db"));
+    const auto asNobody = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--reuid", "65534", "--regid", "65534", "--clear-groups",
+                                   ProgramPath("KORVEX_BIN"), "--hill", "h.db"});
+        return RunProgram("/usr/bin/setpriv", args, dir.path);
+    };
+    const ProgramResult shown = asNobody({});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(Rows(shown.out, 0).size(), 2u);
+    const ProgramResult pushed = asNobody({"--push", Example("ring.red")});
+    EXPECT_EQ(pushed.exitCode, 1);
+    EXPECT_EQ(pushed.err, "korvex: h.db is read-only\n");
+    const ProgramResult removed = asNobody({"--remove", "imp.red"});
+    EXPECT_EQ(removed.exitCode, 1);
+    EXPECT_EQ(removed.err, "korvex: h.db is read-only\n");
+    EXPECT_EQ(ReadFile(dir.File("h.db")), before);
 }
 
 }  // namespace
