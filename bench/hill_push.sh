@@ -38,10 +38,12 @@ seconds() { local start end; start=$(date +%s.%N); "$@" > /dev/null; end=$(date 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 push_times=() bench_times=()
 for _ in $(seq "$runs"); do
+    # The hill and its log (the log's index is rebuilt from it).
     cp "$work/hill.db" "$work/copy.db"
+    if [ -e "$work/hill.db-wal" ]; then cp "$work/hill.db-wal" "$work/copy.db-wal"; fi
     push_times+=("$(seconds "$korvex" --hill "$work/copy.db" --push "$work/challenger.red")")
     bench_times+=("$(seconds "$korvex" --bench -r 100 "$work/challenger.red" "$work/field")")
-    rm -f "$work/copy.db"
+    rm -f "$work/copy.db" "$work/copy.db-wal" "$work/copy.db-shm"
 done
 push=$(printf '%s\n' "${push_times[@]}" | median)
 bench=$(printf '%s\n' "${bench_times[@]}" | median)

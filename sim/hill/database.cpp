@@ -20,7 +20,9 @@ bool HasDatabaseHeader(const std::string& path) {
 
 }  // namespace
 
-Database::Database(const std::string& path, const std::string& uri, int flags) : path_(path) {
+Database::Database(const std::string& path, const std::string& uri, int flags,
+                   bool checkpointOnClose)
+    : path_(path) {
     const int code = sqlite3_open_v2(uri.c_str(), &db_, flags | SQLITE_OPEN_URI, nullptr);
     if (code != SQLITE_OK) {
         const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
@@ -30,6 +32,10 @@ Database::Database(const std::string& path, const std::string& uri, int flags) :
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 10000);
+    // The log is folded into the file when it grows past SQLite's limit (1,000 pages), not at
+    // every close: a fold syncs the log and the file, and two syncs cost more than a push of a
+    // small hill plays. So the log and its index stay beside the hill between runs.
+    if (!checkpointOnClose) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // With the write-ahead log, NORMAL syncs at checkpoints only: a commit survives any end of
     // the process (SIGKILL too), and only a crash of the whole system may lose the last ones.
     sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);

@@ -20,8 +20,10 @@ struct BusyError : std::runtime_error {
 class Database {
   public:
     Database() = default;
-    // Opens `uri` (an SQLite file: URI) with `flags`; `path` names the file in messages.
-    Database(const std::string& path, const std::string& uri, int flags);
+    // Opens `uri` (an SQLite file: URI) with `flags`; `path` names the file in messages. Without
+    // `checkpointOnClose` the write-ahead log stays beside the file when the connection closes.
+    Database(const std::string& path, const std::string& uri, int flags,
+             bool checkpointOnClose = false);
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;
     ~Database();

@@ -399,7 +399,7 @@ bool Create(const std::string& path, const HillOptions& o) {
     ::close(fd);
     try {
         {
-            Database db(temporary, hilldb::FileUri(temporary, ""), SQLITE_OPEN_READWRITE);
+            Database db(temporary, hilldb::FileUri(temporary, ""), SQLITE_OPEN_READWRITE, true);
             db.Exec("PRAGMA journal_mode = WAL");
             db.Exec("BEGIN");
             db.Exec(("PRAGMA application_id = " + std::to_string(ApplicationId)).c_str());
@@ -520,11 +520,24 @@ Hill Hill::Open(const std::string& path, const HillOptions& options, bool* creat
             CheckHill(state->db);
         }
     } else {
+        // Reading a database in WAL mode makes its log and index beside it; a file refused here
+        // is left as it was found, without them.
+        const bool hadLog = Exists(path + "-wal"), hadIndex = Exists(path + "-shm");
         state->db = Database(path, hilldb::FileUri(path, ""), SQLITE_OPEN_READWRITE);
         try {
-            CheckHill(state->db);
-        } catch (const BusyError&) {
-            throw HillError(HillError::Kind::Failed, path + " stays locked");
+            try {
+                CheckHill(state->db);
+            } catch (const BusyError&) {
+                throw HillError(HillError::Kind::Failed, path + " stays locked");
+            }
+        } catch (const HillError&) {
+            state->db = Database();
+            struct stat log;
+            if (!hadLog && ::stat((path + "-wal").c_str(), &log) == 0 && log.st_size == 0) {
+                ::unlink((path + "-wal").c_str());
+                if (!hadIndex) ::unlink((path + "-shm").c_str());
+            }
+            throw;
         }
         Statement mode(state->db, "PRAGMA journal_mode");
         if (mode.Step() && mode.Text(0) != "wal") {

@@ -168,7 +168,8 @@ TEST(HillCommand, FilesAndSettingsRefusedUnchanged) {
     }
     EXPECT_EQ(ReadFile(dir.File("h.db")), before);
     EXPECT_EQ(ReadFile(dir.File("notes.txt")), "not a database\n");
-    EXPECT_EQ(RunProgram("/bin/ls", {"-A", dir.path}).out, "h.db\nnotes.txt\n");
+    // No temporary file of a hill that was not made, no log beside a file refused.
+    EXPECT_EQ(RunProgram("/bin/ls", {"-A", dir.path}).out, "h.db\nh.db-shm\nh.db-wal\nnotes.txt\n");
 }
 
 // As a user who may read the hill and its folder and write neither: shown, not pushed to.

@@ -416,6 +416,7 @@ TEST(HillOpen, FilesThatAreNoHillOfOursAreRefusedUnchanged) {
         for (const std::string& name : Field)
             hill.Push(Warrior(name));
     }
+    Sql(damaged, "PRAGMA wal_checkpoint(TRUNCATE)");  // the log folded into the file
     {
         // Garbage over the pages after the first: the schema is there, the tables are not.
         std::string bytes = ReadFile(damaged);
@@ -505,8 +506,9 @@ TEST(HillOpen, ANewHillTakesTheDefaultsAndADrawnSeed) {
     }
     Hill::Open(dir.File("h.db"), {}, &created);
     EXPECT_FALSE(created);
-    // Nothing but the hill is left in the folder.
-    EXPECT_EQ(testsupport::RunProgram("/bin/ls", {"-A", dir.path}).out, "h.db\n");
+    // Nothing but the hill (with its log and the log's index) is left in the folder.
+    EXPECT_EQ(testsupport::RunProgram("/bin/ls", {"-A", dir.path}).out,
+              "h.db\nh.db-shm\nh.db-wal\n");
     HillOptions bad;
     bad.rounds = 0;
     std::string message;
