@@ -666,7 +666,7 @@ PushResult Hill::Push(const Challenger& challenger, bool replace, int threads,
                 result.status = PushResult::Status::Stopped;
                 return result;
             }
-            if (end == MatchEnd::NoThread)
+            if (end == MatchEnd::NoThread || end == MatchEnd::BadArguments)
                 throw HillError(HillError::Kind::Failed, "cannot run the battles: " + error);
             if (end == MatchEnd::Fault) {
                 const MatchPair& pair = pairs[fault.pair];

@@ -51,6 +51,7 @@ HillOptions Small(int64_t size, uint64_t seed = 7) {
 
 // A hill computed from scratch: the members' pairs played afresh, the means from all of them.
 struct Model {
+    explicit Model(const sim::HillSettings& s) : settings(s) {}
     sim::HillSettings settings;
     std::vector<Challenger> members;
     std::map<std::string, int64_t> age;
@@ -192,7 +193,9 @@ TEST(HillPush, EachPushAsTheHillRecomputedFromScratch) {
         EXPECT_EQ(history[i].name, Field[i]);
         EXPECT_EQ(history[i].entered, int64_t(i + 1));
         EXPECT_EQ(history[i].left.has_value(), !on.count(Field[i]));
-        if (history[i].left) EXPECT_GE(*history[i].left, history[i].entered);
+        if (history[i].left) {
+            EXPECT_GE(*history[i].left, history[i].entered);
+        }
         EXPECT_GE(history[i].bestRank, 1);
         EXPECT_EQ(history[i].age, model.age.at(Field[i]));
     }
