@@ -14,7 +14,8 @@
 //
 // A Hill is one connection and is used from one thread at a time; Push may be called without any
 // lock of the caller's (Python releases the GIL around it): it calls `tick` on the calling thread.
-// Many processes (and many Hill objects) may use one file at once.
+// Many processes (and many Hill objects) may use one file at once. The database keeps its
+// write-ahead log beside it (FILE-wal, FILE-shm) between runs; docs/hill.md has the schema.
 #include <cstdint>
 #include <memory>
 #include <optional>
