@@ -93,7 +93,8 @@ bool RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int64_t
                   Between&& between, Outcome& outcome) {
     battle.firstMover = static_cast<int8_t>(FirstMover(run.settings, number));
     platform::SetRandomSeed(battle.random,
-                            platform::DeriveSeed(run.settings.seed, static_cast<uint64_t>(number)));
+                            platform::DeriveSeed(pair.seed.value_or(run.settings.seed),
+                                                 static_cast<uint64_t>(number)));
     PrepareBattle(battle, *run.warriors[pair.a], *run.warriors[pair.b]);
     StartBattle(battle);
     const auto never = [] { return false; };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,13 @@ struct MatchSettings : BattleParameters {
     // the odd ones (benchmarks and tournaments).
     bool alternate = false;
 };
-// Indices into the warriors given; a is warrior 1.
+// Indices into the warriors given; a is warrior 1. `seed`, when set, seeds the pair's battles in
+// place of MatchSettings::seed (battle n with platform::DeriveSeed(*seed, n)): a hill's pairs each
+// have a seed of their own.
 struct MatchPair {
     size_t a;
     size_t b;
+    std::optional<uint64_t> seed = std::nullopt;
 };
 // A pair's battles won by warrior 1, won by warrior 2, tied, and won by nobody (both died in the
 // same cycle): together, every battle fought.
@@ -95,7 +99,7 @@ struct BattleMemoryError : std::bad_alloc {
 // Runs `rounds` battles of every pair on shared threads (a run of one thread, from `threads` or
 // from a single battle, on the calling thread, its tick between battles and between the
 // stretches of a long one). Battle n of every pair
-// (n from 0) is seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's
+// (n from 0) is seeded with platform::DeriveSeed(seed, n) (the pair's own seed when it has one), exactly as a plain pair run, so a pair's
 // tally does not depend on the threads, on the other pairs, or on the mode. tallies gets one entry
 // per pair (after Stopped, the battles that were fought). A battle in which both warriors die in
 // the same cycle counts as `nobody`. NoThread: no thread could be started, or the arguments cannot
