@@ -13,6 +13,7 @@
 #include "sim/headless/command_files.h"
 #include "sim/headless/command_line.h"
 #include "sim/headless/exit_status.h"
+#include "sim/headless/hill_command.h"
 #include "sim/headless/match_command.h"
 #include "sim/headless/messages.h"
 #include "sim/headless/progress.h"
@@ -86,6 +87,9 @@ ExitStatus RunCommand(Command& command) {
         case Command::Mode::Tournament:
         case Command::Mode::Rank:
             break;
+        case Command::Mode::Hill:
+            // A hill has a seed of its own, drawn when it is made.
+            return RunHillCommand(command);
     }
     if (!command.seeded) command.settings.seed = DrawSeed();
     if (command.mode != Command::Mode::Pair) return RunMatchCommand(command);

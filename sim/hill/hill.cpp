@@ -392,6 +392,10 @@ bool Create(const std::string& path, const HillOptions& o) {
     if (fd < 0)
         throw HillError(HillError::Kind::Failed,
                         path + ": cannot make the hill: " + std::strerror(errno));
+    // mkstemp makes the file for its owner alone; a hill gets the mode of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     try {
         {
