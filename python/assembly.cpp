@@ -104,6 +104,7 @@ Warrior AssembleText(const std::string& where, const std::string& text,
     }
     if (!build.ok) throw std::runtime_error(build.error);  // the assembler's own output
     Warrior warrior;
+    warrior.source = text;
     warrior.image = std::move(build.image);
     warrior.start = result.start - 1;
     for (const assembler::Instruction& instruction : result.instructions) {
@@ -139,7 +140,15 @@ Warrior ReadAssembled(const std::string& path) {
     }
     // A source of none says so in its assembly's warnings.
     if (empty) Warn(path + ": the warrior has no instructions");
+    warrior.source = text;
     return warrior;
+}
+
+// A file's warrior, its name the source's own or empty.
+Warrior AssemblePath(const std::string& path, std::vector<assembler::Define> defines,
+                     const sim::SourceReading& reading) {
+    if (path.ends_with(".rec")) return ReadAssembled(path);
+    return AssembleText(path, ReadSource(path), std::move(defines), reading);
 }
 
 }  // namespace
@@ -171,17 +180,16 @@ Warrior Assemble(const py::object& source, const py::dict& defines,
         if (warrior.name.empty()) warrior.name = "warrior";
         return warrior;
     }
-    if (path.ends_with(".rec")) {
-        if (!list.empty())
-            throw py::value_error("defines: " + path +
-                                  " is an assembled file (.rec); defines apply to a source (.red)");
-        Warrior warrior = ReadAssembled(path);
-        warrior.name = NameOfPath(path);
-        return warrior;
-    }
-    Warrior warrior = AssembleText(path, ReadSource(path), std::move(list), reading);
+    if (path.ends_with(".rec") && !list.empty())
+        throw py::value_error("defines: " + path +
+                              " is an assembled file (.rec); defines apply to a source (.red)");
+    Warrior warrior = AssemblePath(path, std::move(list), reading);
     if (warrior.name.empty()) warrior.name = NameOfPath(path);
     return warrior;
+}
+
+Warrior AssembleFile(const std::string& path, const sim::SourceReading& reading) {
+    return AssemblePath(path, {}, reading);
 }
 
 }  // namespace python

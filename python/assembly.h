@@ -24,4 +24,8 @@ sim::SourceReading ReadingOf(const std::string& dialect, py::handle coreSize, py
 Warrior Assemble(const py::object& source, const py::dict& defines,
                  const sim::SourceReading& reading);
 
+// The warrior of the file at `path` (a .rec read as an assembled file), without defines. Its name
+// is the source's own (the pmars dialect's ;name), empty when it has none.
+Warrior AssembleFile(const std::string& path, const sim::SourceReading& reading);
+
 }  // namespace python

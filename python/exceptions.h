@@ -13,6 +13,7 @@ struct ModuleExceptions {
     py::object assemblyError;    // korvex.AssemblyError
     py::object assemblyWarning;  // korvex.AssemblyWarning
     py::object battleError;      // korvex.BattleError
+    py::object hillError;        // korvex.HillError
 };
 
 // The one record of the classes. It is made on the heap at the first call and never freed: a

@@ -15,6 +15,7 @@
 #include "python/assembly.h"
 #include "python/battles.h"
 #include "python/exceptions.h"
+#include "python/hill.h"
 #include "python/options.h"
 #include "python/text.h"
 #include "python/warrior.h"
@@ -47,6 +48,15 @@ PYBIND11_MODULE(korvex, m) {
         "A battle that met a cell which is no instruction (an opcode above 10, only from an "
         "assembled file): .warrior (its name), .address (the cell) and .battle (the pair's "
         "battle, from 0). The run stops at the first such battle.",
+        PyExc_Exception);
+    exceptions.hillError = NewException(
+        m, "HillError",
+        "A hill that cannot be used as asked: .kind says why (\"not_a_hill\", \"damaged\", "
+        "\"newer\": made by a newer korvex, \"read_only\", \"setting_differs\": a setting "
+        "given is not the hill's own, .option naming it, \"unknown_member\", \"refused\": a "
+        "challenger of a member's code, or of a member's name without replace, \"fault\": a "
+        "battle met an unknown opcode, \"failed\": the file cannot be read or written). The "
+        "hill is left as it was.",
         PyExc_Exception);
 
     py::class_<Warrior>(m, "Warrior", "An assembled warrior.")
@@ -202,4 +212,105 @@ PYBIND11_MODULE(korvex, m) {
         "Every unordered pair of the warriors once, (i, j) with i < j in the order i, "
         "then j; one PairResult per pair, from warrior i's side. Warrior i moves first "
         "in the even battles of a pair, warrior j in the odd ones.");
+
+    py::class_<sim::HillMember>(m, "HillMember", "A row of Hill.members(): the hill's table.")
+        .def_readonly("rank", &sim::HillMember::rank, "From 1; equal scores share a rank.")
+        .def_property_readonly("name", [](const sim::HillMember& h) { return Text(h.name); })
+        .def_readonly("score", &sim::HillMember::score,
+                      "The mean of the pair scores against the other members.")
+        .def_readonly("wins", &sim::HillMember::wins)
+        .def_readonly("losses", &sim::HillMember::losses)
+        .def_readonly("ties", &sim::HillMember::ties)
+        .def_readonly("nobody", &sim::HillMember::nobody)
+        .def_readonly("age", &sim::HillMember::age, "The pushes it has survived.")
+        .def_property_readonly(
+            "source", [](const sim::HillMember& h) { return Text(h.source); },
+            "The text it was pushed from (empty for a warrior of instruction tuples).")
+        .def("__repr__", [](const sim::HillMember& h) {
+            return Text(
+                "HillMember(" + std::to_string(h.rank) + ": " + h.name +
+                ", score=" + sim::ScoreText(h.score) + ", wins=" + std::to_string(h.wins) +
+                ", losses=" + std::to_string(h.losses) + ", ties=" + std::to_string(h.ties) +
+                ", nobody=" + std::to_string(h.nobody) + ", age=" + std::to_string(h.age) + ")");
+        });
+
+    py::class_<sim::HillHistoryEntry>(m, "HillHistoryEntry",
+                                      "A row of Hill.history(): a warrior ever pushed.")
+        .def_property_readonly("name", [](const sim::HillHistoryEntry& h) { return Text(h.name); })
+        .def_readonly("entered", &sim::HillHistoryEntry::entered, "The push it came with.")
+        .def_readonly("left", &sim::HillHistoryEntry::left,
+                      "The push it was pushed off or removed at; None while on the hill.")
+        .def_readonly("best_rank", &sim::HillHistoryEntry::bestRank)
+        .def_readonly("age", &sim::HillHistoryEntry::age)
+        .def("__repr__", [](const sim::HillHistoryEntry& h) {
+            return Text("HillHistoryEntry(" + h.name + ": entered=" + std::to_string(h.entered) +
+                        ", left=" + (h.left ? std::to_string(*h.left) : std::string("None")) +
+                        ", best_rank=" + std::to_string(h.bestRank) +
+                        ", age=" + std::to_string(h.age) + ")");
+        });
+
+    py::class_<OpenHill>(m, "Hill",
+                         "A hill kept in an SQLite database, the one korvex --hill uses, with its "
+                         "rules: each challenger plays every member, the hill is ranked by the "
+                         "mean score over the other members, and while it holds more than its "
+                         "size the lowest is pushed off.")
+        .def(py::init([](const py::object& path, std::optional<py::int_> coreSize,
+                         std::optional<py::int_> cycles, std::optional<py::int_> maxTasks,
+                         std::optional<py::int_> rounds, std::optional<py::int_> size,
+                         std::optional<std::string> dialect, std::optional<py::int_> seed) {
+                 return OpenHillAt(
+                     path, HillArguments{coreSize, cycles, maxTasks, rounds, size, dialect, seed});
+             }),
+             py::arg("path"), py::kw_only(), py::arg("core_size") = py::none(),
+             py::arg("cycles") = py::none(), py::arg("max_tasks") = py::none(),
+             py::arg("rounds") = py::none(), py::arg("size") = py::none(),
+             py::arg("dialect") = py::none(), py::arg("seed") = py::none(),
+             "Opens the hill at path (a str or os.PathLike). When no file is there it is made "
+             "with the settings given, as korvex --hill makes one: core_size 8000, cycles "
+             "80000, max_tasks 800, rounds (battles per pair) 100, size (members kept; 0: no "
+             "limit) 20, dialect \"korvex\", and a seed drawn, unless given. For a hill that "
+             "exists, a setting given that differs from the hill's own raises HillError "
+             "(\"setting_differs\"); one out of its range is a ValueError. A file that cannot be "
+             "written is opened read-only: it can be shown, not pushed to.")
+        .def("push", &PushWarrior, py::arg("warrior"), py::kw_only(), py::arg("replace") = false,
+             py::arg("threads") = 0,
+             "Pushes a challenger (a Warrior, or a path: assembled in the hill's dialect and "
+             "named as korvex --hill names it, its file name or its ;name) and returns what "
+             "happened: \"NAME enters at rank K of N\", \"M is pushed off\", \"NAME does not "
+             "stay\". It plays every member it has not played yet on threads threads (0: one per "
+             "processor), then commits all at once. A challenger of a member's code, or of a "
+             "member's name (unless replace, which takes that member off first), raises "
+             "HillError (\"refused\"); Ctrl+C raises KeyboardInterrupt; either leaves the hill as "
+             "it was.")
+        .def("members", &HillMembers, "The hill's table: one HillMember per member, best first.")
+        .def("pairs", &HillPairs,
+             "The stored pairs of the members as PairResults (the first code's warrior's side, "
+             "the hill's seed): rank() of them is the hill's table.")
+        .def("history", &HillHistory,
+             "Every warrior ever pushed that entered, in the order of the pushes, as "
+             "korvex --hill --history shows them.")
+        .def(
+            "remove", [](OpenHill& h, const py::str& name) { RemoveMember(h, Utf8(name)); },
+            py::arg("name"),
+            "Takes a member off (not a push); HillError (\"unknown_member\") when none has "
+            "that name.")
+        .def_property_readonly("pushes", &HillPushes, "The pushes made so far.")
+        .def_property_readonly("read_only", [](const OpenHill& h) { return h.hill->ReadOnly(); })
+        .def_property_readonly("core_size",
+                               [](const OpenHill& h) { return h.hill->Settings().coreSize; })
+        .def_property_readonly("cycles",
+                               [](const OpenHill& h) { return h.hill->Settings().cycles; })
+        .def_property_readonly("max_tasks",
+                               [](const OpenHill& h) { return h.hill->Settings().maxTasks; })
+        .def_property_readonly(
+            "rounds", [](const OpenHill& h) { return h.hill->Settings().rounds; },
+            "Battles per pair.")
+        .def_property_readonly(
+            "size", [](const OpenHill& h) { return h.hill->Settings().size; },
+            "Members kept; 0: no limit.")
+        .def_property_readonly(
+            "dialect",
+            [](const OpenHill& h) { return assembler::DialectName(h.hill->Settings().dialect); })
+        .def_property_readonly("seed", [](const OpenHill& h) { return h.hill->Settings().seed; })
+        .def("__repr__", [](const OpenHill& h) { return Text("<korvex.Hill " + h.path + ">"); });
 }

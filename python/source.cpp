@@ -18,9 +18,14 @@ bool IsPath(const py::handle source, std::string& path) {
             "line, or os.PathLike), not " +
             TypeName(source));
     }
-    path = py::module_::import("os").attr("fsencode")(source).cast<std::string>();
-    if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    path = FileSystemPath(source);
     return true;
+}
+
+std::string FileSystemPath(const py::handle path) {
+    std::string bytes = py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+    if (bytes.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    return bytes;
 }
 
 std::string ReadSource(const std::string& path) {

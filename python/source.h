@@ -16,6 +16,10 @@ inline constexpr const char* TextSourceName = "<source>";
 // UTF-8 works; a NUL in it is a ValueError, as open() raises. Anything else is a TypeError.
 bool IsPath(const py::handle source, std::string& path);
 
+// A path (a str or os.PathLike) as os.fsencode gives it, as open() takes it; a NUL in it is a
+// ValueError.
+std::string FileSystemPath(const py::handle path);
+
 // The whole file, read here so that a file that cannot be read is an OSError with the system's
 // reason, as open() raises it.
 std::string ReadSource(const std::string& path);

@@ -150,11 +150,13 @@ py::tuple WarriorState(const Warrior& w) {
         listing.append(py::bytes(listed));
     for (const assembler::Label& label : w.labels)
         labels.append(py::make_tuple(py::bytes(label.name), label.index));
-    return py::make_tuple(py::bytes(w.name), w.start, lines, listing, labels);
+    return py::make_tuple(py::bytes(w.name), w.start, lines, listing, labels, py::bytes(w.source));
 }
 
 Warrior WarriorFromState(const py::tuple& state) {
-    if (state.size() != 5) throw std::runtime_error("a Warrior's pickled state has 5 fields");
+    // Warriors pickled before they kept their source have 5 fields.
+    if (state.size() != 5 && state.size() != 6)
+        throw std::runtime_error("a Warrior's pickled state has 6 fields");
     Warrior w;
     w.name = state[0].cast<std::string>();
     w.start = state[1].cast<int>();
@@ -168,6 +170,7 @@ Warrior WarriorFromState(const py::tuple& state) {
         const auto [name, index] = label.cast<std::tuple<std::string, int16_t>>();
         w.labels.push_back({name, index});
     }
+    if (state.size() == 6) w.source = state[5].cast<std::string>();
     return w;
 }
 

@@ -21,6 +21,8 @@ struct Warrior {
     sim::WarriorImage image;               // the assembled file's lines, closing line last
     std::vector<std::string> listing;      // the second pass's instruction lines; none for a .rec
     std::vector<assembler::Label> labels;  // instruction labels, numbered from 1; none for a .rec
+    std::string source;  // the text it was assembled or read from, which a hill keeps; none for
+                         // a warrior of instruction tuples
 };
 
 // (opcode, a_mode, a_value, b_mode, b_value) per instruction.
