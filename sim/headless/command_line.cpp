@@ -43,12 +43,13 @@ enum class OptionId {
 };
 
 // An option of the command line: letter '\0' for a long option alone, name nullptr for a short
-// option alone.
+// option alone. `whole`: taken only as written in full, never by a prefix.
 struct OptionEntry {
     char letter;
     const char* name;
     bool takesValue;
     OptionId id;
+    bool whole = false;
 };
 
 // clang-format off
@@ -73,12 +74,12 @@ constexpr OptionEntry optionTable[] = {
     {'\0', "shard", true, OptionId::Shard},
     {'\0', "dialect", true, OptionId::Dialect},
     {'\0', "alternate", false, OptionId::Alternate},
-    {'\0', "hill", true, OptionId::Hill},
-    {'\0', "push", false, OptionId::Push},
-    {'\0', "replace", false, OptionId::Replace},
-    {'\0', "remove", true, OptionId::Remove},
-    {'\0', "history", false, OptionId::History},
-    {'\0', "size", true, OptionId::Size},
+    {'\0', "hill", true, OptionId::Hill, true},
+    {'\0', "push", false, OptionId::Push, true},
+    {'\0', "replace", false, OptionId::Replace, true},
+    {'\0', "remove", true, OptionId::Remove, true},
+    {'\0', "history", false, OptionId::History, true},
+    {'\0', "size", true, OptionId::Size, true},
 };
 // clang-format on
 
@@ -110,7 +111,8 @@ Scanned LongOption(Scanner& scan, Found& found, std::string& error) {
         // A prefix of exactly one option names it; of several, none.
         int matches = 0;
         for (const OptionEntry& option : optionTable)
-            if (option.name != nullptr && std::string_view(option.name).starts_with(name)) {
+            if (option.name != nullptr && !option.whole &&
+                std::string_view(option.name).starts_with(name)) {
                 match = &option;
                 ++matches;
             }

@@ -3,7 +3,9 @@
 // keeps no state: options stand anywhere among the files, as GNU programs take them, and "--"
 // ends them; a short option's value follows it in the same word or in the next one (-r5, -r 5),
 // flags may be clustered (-Ar5); a long option's value follows '=' or comes as the next word,
-// and a long option may be shortened to any prefix that names it alone (--tour). What the
+// and a long option may be shortened to any prefix that names it alone (--tour). The hill's
+// options (--hill, --push, --replace, --remove, --history, --size) are taken only in full, so
+// that the prefixes of the older options (--h, --r) keep their meaning. What the
 // command prints or runs is the caller's.
 #include <cstdint>
 #include <string>
@@ -19,10 +21,10 @@ namespace sim {
 
 struct Command {
     // Pair: battles of files[0] against files[1]. Bench: files[0] against each of the others.
-    // Tournament: every pair of the files. Rank: the ranking of csv files. Hill: the hill of
-    // hill.file, the files its challengers. Assemble: files[0] into its .rec. Help and Version:
-    // the text to print, nothing else is read.
-    enum class Mode { Pair, Bench, Tournament, Rank, Hill, Assemble, Help, Version };
+    // Tournament: every pair of the files. Rank: the ranking of csv files. Assemble: files[0] into
+    // its .rec. Help and Version: the text to print, nothing else is read. Hill: the hill of
+    // hill.file, the files its challengers.
+    enum class Mode { Pair, Bench, Tournament, Rank, Assemble, Help, Version, Hill };
     enum class Format { Text, Csv, Json };
     Mode mode = Mode::Pair;
     std::vector<std::string> files;  // the words that are not options, in order, as given
