@@ -30,6 +30,12 @@ Database::Database(const std::string& path, const std::string& uri, int flags) :
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 10000);
+    // With the write-ahead log, NORMAL syncs at checkpoints only: a commit survives any end of
+    // the process (SIGKILL too), and only a crash of the whole system may lose the last ones.
+    sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    // A hill of thousands of members holds millions of pairs: its pages are read from memory.
+    sqlite3_exec(db_, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 }
 
 Database::Database(Database&& other) noexcept
