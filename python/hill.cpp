@@ -1,5 +1,8 @@
 #include "python/hill.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <utility>
 
 #include "python/assembly.h"
@@ -122,6 +125,13 @@ std::unique_ptr<OpenHill> OpenHillAt(py::handle path, const HillArguments& argum
     if (a.seed) options.seed = SeedNumber(*a.seed);
     auto open = std::make_unique<OpenHill>();
     open->path = FileSystemPath(path);
+    // A folder is no hill, as open() refuses one.
+    struct stat status;
+    if (::stat(open->path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        errno = EISDIR;
+        PyErr_SetFromErrnoWithFilename(PyExc_OSError, open->path.c_str());
+        throw py::error_already_set();
+    }
     try {
         py::gil_scoped_release release;
         open->hill.emplace(sim::Hill::Open(open->path, options));

@@ -179,6 +179,8 @@ def test_a_file_that_is_not_a_hill_is_refused_and_left_alone(tmp_path):
         korvex.Hill(file)
     assert raised.value.kind == "not_a_hill"
     assert file.read_text() == "not a database\n"
+    with pytest.raises(IsADirectoryError):
+        korvex.Hill(tmp_path)
 
 
 @pytest.mark.skipif(os.geteuid() == 0, reason="root may write any file")
