@@ -3,14 +3,11 @@ that a hill pushed from Python shows the same table, events and history on the c
 import json
 import os
 import pickle
-import signal
-import threading
-import time
 
 import pytest
 
 import korvex
-from conftest import EXAMPLES, run_korvex
+from conftest import EXAMPLES, run_korvex, sigint_after
 
 # Five pushes into a hill of three: two of them push a warrior off (or do not stay).
 PUSHED = ["imp", "drip", "fence", "keeper", "leech"]
@@ -215,24 +212,14 @@ def test_the_hill_keeps_each_members_source(tmp_path):
 
 def test_sigint_stops_a_push_and_leaves_the_hill_as_it_was(tmp_path):
     # imp against an imp of other code: every battle runs its full budget, far beyond the wait.
-    # The helper thread runs only while the push has the GIL released.
+    # The signal comes only while the push has the GIL released.
     file = tmp_path / "stopped.hill"
     hill = korvex.Hill(file, rounds=10**9, size=0)
     hill.push(korvex.Warrior.from_instructions([("MOV", "$", 0, "$", 1)], name="imp"))
     before = (rows(hill), hill.pushes)
     other = korvex.Warrior.from_instructions([("DAT", "#", 0, "#", 0), ("MOV", "$", 0, "$", 1)],
                                              start=1, name="other")
-
-    def interrupt():
-        time.sleep(0.2)
-        signal.pthread_kill(threading.main_thread().ident, signal.SIGINT)
-
-    helper = threading.Thread(target=interrupt)
-    helper.start()
-    try:
-        with pytest.raises(KeyboardInterrupt):
-            hill.push(other, threads=2)
-    finally:
-        helper.join()
+    with sigint_after(0.2), pytest.raises(KeyboardInterrupt):
+        hill.push(other, threads=2)
     assert (rows(hill), hill.pushes) == before
     assert rows(hill) == command_line_rows(file)

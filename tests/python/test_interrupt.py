@@ -1,12 +1,11 @@
 """Ctrl+C during a long run: the battles stop, KeyboardInterrupt comes out, and the module
 works on."""
-import signal
-import threading
 import time
 
 import pytest
 
 import korvex
+from conftest import sigint_after
 
 
 # (threads, rounds, cycles): many battles on battle threads and on the calling thread, and
@@ -32,19 +31,10 @@ def test_sigint_stops_a_long_battle_and_raises_keyboard_interrupt(example, threa
     imp = korvex.assemble(example("imp"))  # imp against imp: every battle runs its full budget
     per_cycle = cpu_seconds_per_cycle(imp)
 
-    def interrupt():
-        time.sleep(0.2)
-        signal.pthread_kill(threading.main_thread().ident, signal.SIGINT)
-
-    helper = threading.Thread(target=interrupt)
-    helper.start()
-    try:
-        started = time.process_time()
-        with pytest.raises(KeyboardInterrupt):
-            korvex.battle(imp, imp, rounds=rounds, cycles=cycles, threads=threads)
-        used = time.process_time() - started
-    finally:
-        helper.join()
+    started = time.process_time()
+    with sigint_after(0.2), pytest.raises(KeyboardInterrupt):
+        korvex.battle(imp, imp, rounds=rounds, cycles=cycles, threads=threads)
+    used = time.process_time() - started
     # It stopped before the last battle was over: the battles asked would have taken far more
     # processor time than the run used. Processor time, not the clock's, so that a busy machine,
     # which slows the battles and the signal alike, changes nothing.
