@@ -253,7 +253,8 @@ PYBIND11_MODULE(korvex, m) {
                          "A hill kept in an SQLite database, the one korvex --hill uses, with its "
                          "rules: each challenger plays every member, the hill is ranked by the "
                          "mean score over the other members, and while it holds more than its "
-                         "size the lowest is pushed off.")
+                         "size the lowest is pushed off. Other threads run Python while a push "
+                         "plays; a call on the same Hill from another thread waits for it.")
         .def(py::init([](const py::object& path, std::optional<py::int_> coreSize,
                          std::optional<py::int_> cycles, std::optional<py::int_> maxTasks,
                          std::optional<py::int_> rounds, std::optional<py::int_> size,
