@@ -458,8 +458,11 @@ void CheckHill(const Database& db) {
         if (!s.Step() || s.Int(0) != 4)
             throw HillError(HillError::Kind::NotAHill, path + " is not a hill");
     }
-    {
-        Statement s(db, "PRAGMA quick_check");
+    // The small tables whole; the pairs, millions in a large hill, as SQLite reads their pages
+    // (a damaged page is then SQLITE_CORRUPT), so that showing a hill stays quick.
+    for (const char* check :
+         {"PRAGMA quick_check(hill)", "PRAGMA quick_check(code)", "PRAGMA quick_check(warrior)"}) {
+        Statement s(db, check);
         if (s.Step() && s.Text(0) != "ok")
             throw HillError(HillError::Kind::Damaged, path + " is damaged: " + s.Text(0));
     }
@@ -561,6 +564,11 @@ PushResult Hill::Push(const Challenger& challenger, bool replace, int threads,
     const HillSettings& settings = st.settings;
     const std::string bytes = CodeBytes(challenger.image);
     const uint64_t hash = CodeHash(bytes);
+    if (challenger.name.empty()) {
+        PushResult nameless;
+        nameless.message = "a warrior on a hill needs a name";
+        return nameless;
+    }
 
     // The pairs this push played, by the member's code, from the challenger's side, with the
     // member's code to order the pair.

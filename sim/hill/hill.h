@@ -103,7 +103,8 @@ struct PushResult {
         Entered,     // the challenger is on the hill
         DidNotStay,  // it was pushed and ranked, and pushed off at once
         Refused,     // nothing changed; `message` says why: "the same code and start as member M",
-                     // "a member is named NAME already" (without replace)
+                     // "a member is named NAME already" (without replace), "a warrior on a
+                     // hill needs a name" (an empty name)
         Stopped,     // the tick stopped the battles; nothing changed
         Fault,       // a battle met an unknown opcode; nothing changed; `message` says which:
                      // "unknown opcode 12 at cell 3 of NAME in its battle 5 against OTHER"

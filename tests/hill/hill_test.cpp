@@ -220,6 +220,11 @@ TEST(HillPush, RefusalsReplaceAndRemove) {
     result = hill.Push(other);
     EXPECT_EQ(result.status, PushResult::Status::Refused);
     EXPECT_EQ(result.message, "a member is named imp.red already");
+    Challenger nameless = Warrior("ring.red");
+    nameless.name.clear();
+    result = hill.Push(nameless);
+    EXPECT_EQ(result.status, PushResult::Status::Refused);
+    EXPECT_EQ(result.message, "a warrior on a hill needs a name");
     EXPECT_EQ(hill.Pushes(), 3);
     ExpectTable(hill, model);
 
@@ -287,6 +292,26 @@ TEST(HillPush, SameTablesAtAnyThreadsAndInAnyPushOrder) {
     for (size_t i = 0; i < 5; ++i)
         other.Push(Warrior(Field[i]));
     EXPECT_NE(Table(one), Table(other));
+}
+
+TEST(HillPush, AStoppedPushChangesNothing) {
+    TempDir dir;
+    HillOptions endless = Small(0);
+    endless.cycles = 2000000000;  // an imp and a loop never end each other
+    Hill hill = Hill::Open(dir.File("h.db"), endless);
+    ASSERT_EQ(hill.Push(Warrior("imp.red")).status, PushResult::Status::Entered);
+    testsupport::WriteFile(dir.File("loop.red"), "        JMP 0\n");
+    const sim::WarriorImage loop = sim::LoadWarrior(dir.File("loop.red")).image;
+    int ticks = 0;
+    const PushResult result = hill.Push({"loop", "", loop}, false, 2, [&](int64_t, int64_t) {
+        ++ticks;
+        return false;
+    });
+    EXPECT_EQ(result.status, PushResult::Status::Stopped);
+    EXPECT_GE(ticks, 1);
+    EXPECT_EQ(hill.Pushes(), 1);
+    EXPECT_EQ(hill.Members().size(), 1u);
+    EXPECT_EQ(hill.History().size(), 1u);
 }
 
 TEST(HillCode, CanonicalBytesAndHash) {
