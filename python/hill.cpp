@@ -106,6 +106,11 @@ sim::Challenger ChallengerOf(const OpenHill& open, py::handle warrior) {
     return challenger;
 }
 
+// Why a push was refused or stopped, after the challenger's name (when it has one).
+std::string NamedMessage(const sim::Challenger& challenger, const sim::PushResult& result) {
+    return challenger.name.empty() ? result.message : challenger.name + ": " + result.message;
+}
+
 }  // namespace
 
 std::unique_ptr<OpenHill> OpenHillAt(py::handle path, const HillArguments& arguments) {
@@ -161,9 +166,9 @@ py::list PushWarrior(OpenHill& open, py::handle warrior, bool replace, py::handl
                 events.append(Text(sim::EventText(event)));
             return events;
         case sim::PushResult::Status::Refused:
-            RaiseHillError("refused", challenger.name + ": " + result.message);
+            RaiseHillError("refused", NamedMessage(challenger, result));
         case sim::PushResult::Status::Fault:
-            RaiseHillError("fault", challenger.name + ": " + result.message);
+            RaiseHillError("fault", NamedMessage(challenger, result));
         case sim::PushResult::Status::Stopped:
             break;
     }

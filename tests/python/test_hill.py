@@ -149,6 +149,10 @@ def test_refused_challengers_leave_the_hill_as_it_was(tmp_path):
         hill.push(tmp_path / "missing.red")
     with pytest.raises(TypeError):
         hill.push(5)
+    nameless = korvex.assemble(path("drip"))
+    nameless.name = ""
+    with pytest.raises(korvex.HillError, match="^a warrior on a hill needs a name$"):
+        hill.push(nameless)
     with pytest.raises(ValueError, match="^threads: "):
         hill.push(path("drip"), threads=-1)
     assert rows(hill) == before and hill.pushes == 1
