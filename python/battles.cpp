@@ -56,7 +56,8 @@ std::vector<sim::PairTally> RunPairs(const sim::MatchSettings& settings,
                               &fault);
     }
     if (interrupted) throw py::error_already_set();
-    if (end == sim::MatchEnd::NoThread) throw std::runtime_error(error);
+    if (end == sim::MatchEnd::NoThread || end == sim::MatchEnd::BadArguments)
+        throw std::runtime_error(error);
     if (end == sim::MatchEnd::Fault) {
         const sim::MatchPair& pair = pairs[fault.pair];
         RaiseBattleError(*warriors[fault.fault.warrior == 0 ? pair.a : pair.b], fault);

@@ -94,7 +94,7 @@ void GiveTasks(int count) {
     queue.entries[1].address = 100;
     int16_t t = 1;
     for (int i = 1; i < count; ++i) {
-        sim::AddTask(queue, t, static_cast<int16_t>(100 + i), 9001);
+        sim::AddTask(queue, t, static_cast<int16_t>(100 + i), 9001, queue.current);
         t = queue.entries[t].next;
     }
 }

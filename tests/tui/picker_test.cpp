@@ -15,11 +15,10 @@ namespace {
 
 using platform::DumpAttributeAt;
 using platform::DumpRowText;
-using platform::ScriptKeys;
 using platform::ScriptSnapshot;
-using platform::ScriptText;
 using platform::Snapshots;
 using namespace tui;
+namespace keyscript = platform::keyscript;
 
 std::string Repeat(const std::string& s, int n) {
     std::string out;
@@ -81,11 +80,11 @@ struct PickerTest : VirtualScreenTest {
 
 TEST_F(PickerTest, NameWindowThenListInOrder) {
     ScriptSnapshot();
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown});
+    keyscript::Keys({KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown});
     ScriptSnapshot();
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     EXPECT_EQ(Pick("*.red"), root + "imp.red");
     ASSERT_EQ(Snapshots().size(), 3u);
 
@@ -116,9 +115,9 @@ TEST_F(PickerTest, NameWindowThenListInOrder) {
 TEST_F(PickerTest, ListTitleIsThePatternBetweenBlanks) {
     ASSERT_EQ(chdir(root.c_str()), 0);
     PickDir = "";
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyEsc});
+    keyscript::Keys({KeyEsc});
     EXPECT_EQ(Pick("d*.red"), "");
     EXPECT_EQ(DumpRowText(Snapshots()[0], 1),
               "┌" + Repeat("─", 34) + " d*.red " + Repeat("─", 35) + "┐ ");
@@ -138,11 +137,11 @@ TEST_F(PickerTest, LetterJumpLandsAmongTheFiles) {
         {{KeyDown, 'I'}, "Alpha/"},  // a capital does nothing
     };
     for (const Case& c : cases) {
-        ScriptKeys({KeyEnter});
+        keyscript::Keys({KeyEnter});
         for (uint8_t k : c.keys)
-            ScriptKeys({k});
+            keyscript::Keys({k});
         ScriptSnapshot();
-        ScriptKeys({KeyEsc});
+        keyscript::Keys({KeyEsc});
         EXPECT_EQ(Pick("*.red"), "");
         EXPECT_EQ(Highlighted(Snapshots().back()), c.highlighted);
     }
@@ -157,20 +156,20 @@ TEST_F(PickerTest, ScrollsPastEightyEntriesOneAtATime) {
         testsupport::WriteFile(many + name, "x");
     }
     PickDir = many;
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     for (int i = 0; i < 79; ++i)
-        ScriptKeys({KeyDown});
+        keyscript::Keys({KeyDown});
     ScriptSnapshot();  // sel 80: the last place of the first screen
-    ScriptKeys({KeyDown});
+    keyscript::Keys({KeyDown});
     ScriptSnapshot();  // sel 81: the list moves by one entry
-    ScriptKeys({KeyRight, KeyRight});
+    keyscript::Keys({KeyRight, KeyRight});
     ScriptSnapshot();  // sel 113 is past the 101 entries: the last one
-    ScriptKeys({KeyLeft});
+    keyscript::Keys({KeyLeft});
     ScriptSnapshot();  // sel 85, still on the screen
     for (int i = 0; i < 90; ++i)
-        ScriptKeys({KeyUp});
-    ScriptSnapshot();                // never below the first entry
-    ScriptKeys({KeyEnter, KeyEsc});  // Enter on .. goes up; Esc leaves the parent's list
+        keyscript::Keys({KeyUp});
+    ScriptSnapshot();                     // never below the first entry
+    keyscript::Keys({KeyEnter, KeyEsc});  // Enter on .. goes up; Esc leaves the parent's list
     EXPECT_EQ(Pick("*.red"), "");
     const auto& s = Snapshots();
     ASSERT_GE(s.size(), 5u);
@@ -188,13 +187,13 @@ TEST_F(PickerTest, ScrollsPastEightyEntriesOneAtATime) {
 
 TEST_F(PickerTest, EnteringDirectoriesAndGoingUp) {
     // war/ (entry 6), then deep/ (entry 2), then .. twice, then cancel.
-    ScriptKeys({KeyEnter, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyEnter});
+    keyscript::Keys({KeyEnter, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyDown, KeyEnter});
+    keyscript::Keys({KeyDown, KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyEnter, KeyEnter});
+    keyscript::Keys({KeyEnter, KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyEsc});
+    keyscript::Keys({KeyEsc});
     EXPECT_EQ(Pick("*.red"), "");
     EXPECT_EQ(PickDir, root);
     EXPECT_EQ(Item(Snapshots()[0], 0, 1), "deep/");
@@ -207,33 +206,33 @@ TEST_F(PickerTest, EnteringDirectoriesAndGoingUp) {
 TEST_F(PickerTest, TypedDirectoryIsRememberedAndRelativeParentsAddUp) {
     ASSERT_EQ(chdir(root.c_str()), 0);
     PickDir = "";
-    ScriptKeys({KeyHome, KeyDel, KeyDel, KeyDel, KeyDel, KeyDel});
-    ScriptText("war/*.red");
-    ScriptKeys({KeyEnter, KeyDown, KeyDown, KeyEnter});
+    keyscript::Keys({KeyHome, KeyDel, KeyDel, KeyDel, KeyDel, KeyDel});
+    keyscript::Bytes("war/*.red");
+    keyscript::Keys({KeyEnter, KeyDown, KeyDown, KeyEnter});
     EXPECT_EQ(Pick("*.red"), "war/a.red");
     EXPECT_EQ(PickDir, "war/");
 
     // The next call starts there; .. leaves war/, and .. of the current directory is ../.
-    ScriptKeys({KeyEnter, KeyEnter, KeyEnter, KeyEsc});
+    keyscript::Keys({KeyEnter, KeyEnter, KeyEnter, KeyEsc});
     EXPECT_EQ(Pick("*.red"), "");
     EXPECT_EQ(PickDir, "../");
-    ScriptKeys({KeyEnter, KeyEnter, KeyEsc});
+    keyscript::Keys({KeyEnter, KeyEnter, KeyEsc});
     EXPECT_EQ(Pick("*.red"), "");
     EXPECT_EQ(PickDir, "../../");
 }
 
 TEST_F(PickerTest, NamesWithoutWildcardsOrExtension) {
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyEsc});
+    keyscript::Keys({KeyEsc});
     EXPECT_EQ(Pick("imp.red"), "");
     EXPECT_EQ(Item(Snapshots()[0], 0, 6), "imp.red");
     EXPECT_EQ(Item(Snapshots()[0], 0, 7), "");
 
     // "imp" searches imp*, which (having no dot) matches names without an extension.
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyEsc});
+    keyscript::Keys({KeyEsc});
     EXPECT_EQ(Pick("imp"), "");
     EXPECT_EQ(Item(Snapshots()[1], 0, 6), "impish");
     EXPECT_EQ(Item(Snapshots()[1], 0, 7), "");
@@ -270,11 +269,11 @@ TEST_F(PickerTest, EnteringAnyDirectoryWhateverItsPermission) {
     };
     for (const Case& c : cases) {
         PickDir = root;
-        ScriptKeys({KeyEnter});
+        keyscript::Keys({KeyEnter});
         bool entered = false;
         size_t before = Snapshots().size();
         for (uint8_t k : c.keys) {
-            ScriptKeys({k});
+            keyscript::Keys({k});
             if (k == KeyEnter && !entered) {
                 ScriptSnapshot();
                 entered = true;
@@ -291,19 +290,19 @@ TEST_F(PickerTest, EnteringAnyDirectoryWhateverItsPermission) {
 
 TEST_F(PickerTest, CancelAndEmptyListGiveEmptyResults) {
     std::vector<uint16_t> before(platform::ScreenMemory(), platform::ScreenMemory() + 2000);
-    ScriptKeys({KeyEsc});
+    keyscript::Keys({KeyEsc});
     EXPECT_EQ(Pick("*.red"), "");
     EXPECT_EQ(std::vector<uint16_t>(platform::ScreenMemory(), platform::ScreenMemory() + 2000),
               before);
 
     // An empty name is a cancel as well.
-    ScriptKeys({KeyEnd, KeyBackspace, KeyBackspace, KeyEnter});
+    keyscript::Keys({KeyEnd, KeyBackspace, KeyBackspace, KeyEnter});
     EXPECT_EQ(Pick("ab"), "");
 
     // A missing directory lists nothing, and Enter on the empty list chooses nothing.
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyDown, KeyEnter});
+    keyscript::Keys({KeyDown, KeyEnter});
     EXPECT_EQ(Pick(root + "nowhere/*.red"), "");
     EXPECT_EQ(Highlighted(Snapshots()[0]), "");
     EXPECT_EQ(Item(Snapshots()[0], 0, 0), "");

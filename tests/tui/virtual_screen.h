@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "tui/menus.h"
 #include "tui/picker.h"
@@ -26,8 +27,8 @@ struct VirtualScreenTest : testing::Test {
         tui::InitWindows();
     }
     void TearDown() override {
-        EXPECT_FALSE(platform::KeyScriptExhausted()) << "the test read more keys than it scripted";
-        EXPECT_EQ(platform::KeysLeft(), 0u) << "keys of the script were left unread";
+        EXPECT_FALSE(platform::keyscript::RanOut()) << "the test read more keys than it scripted";
+        EXPECT_EQ(platform::keyscript::EntriesLeft(), 0u) << "keys of the script were left unread";
         while (tui::WindowLevel > 0)
             tui::PopWindow();
         platform::StopVirtualText();
