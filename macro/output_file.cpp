@@ -65,10 +65,10 @@ std::string DefaultOutputName(std::string_view inputName) {
     return std::string(inputName.substr(0, dot)) + (extension == ".red" ? ".sed" : ".red");
 }
 
-bool IsInputFile(const std::string& outputName, const std::string& inputName, int inputFd) {
-    if (outputName == inputName) return true;
+bool IsInputFile(const std::string& outputPath, const std::string& inputName, int inputFd) {
+    if (outputPath == inputName) return true;
     struct stat input, output;
-    if (fstat(inputFd, &input) != 0 || stat(outputName.c_str(), &output) != 0) return false;
+    if (fstat(inputFd, &input) != 0 || stat(outputPath.c_str(), &output) != 0) return false;
     return input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 

@@ -13,9 +13,9 @@ namespace macro {
 // exactly ".red".
 std::string DefaultOutputName(std::string_view inputName);
 
-// Whether `outputName` is the open input file: the same name, or the same file reached another
+// Whether `outputPath` is the open input file: the same name, or the same file reached another
 // way (a link, a different spelling of the path, a file system that ignores letter case).
-bool IsInputFile(const std::string& outputName, const std::string& inputName, int inputFd);
+bool IsInputFile(const std::string& outputPath, const std::string& inputName, int inputFd);
 
 // Prepares `outputName` for writing and points `writer` at it. Ends the program with a numbered
 // run-time error when the output cannot be created.

@@ -48,8 +48,8 @@ void IssueWarnings(const std::string& where, const assembler::AssemblyResult& re
     error.attr("column") = column;
     error.attr("message") = Text(failure.reason);
     error.attr("listing") = Text(listing);
-    const auto textOrNone = [](const std::string& text) -> py::object {
-        return text.empty() ? py::none() : py::object(Text(text));
+    const auto textOrNone = [](const std::string& given) -> py::object {
+        return given.empty() ? py::none() : py::object(Text(given));
     };
     // (A define's value is an int here, never at fault: failure.define stays empty.)
     error.attr("undefined_name") = textOrNone(failure.undefinedName);

@@ -58,11 +58,11 @@ std::string ProgressLine(int64_t rounds, int64_t done, int64_t total, int64_t el
     return line;
 }
 
-Progress::Progress(int64_t rounds, const ProgressClock* clock)
-    : rounds(rounds),
+Progress::Progress(int64_t roundsPerPair, const ProgressClock* givenClock)
+    : rounds(roundsPerPair),
       enabled(isatty(STDERR_FILENO) == 1),
-      clock(clock != nullptr ? clock : &steadyClock),
-      start_us(this->clock->now_us()) {}
+      clock(givenClock != nullptr ? givenClock : &steadyClock),
+      start_us(clock->now_us()) {}
 
 std::string Progress::Due(int64_t done, int64_t total) {
     if (total == 0) return "";

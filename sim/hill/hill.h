@@ -70,8 +70,8 @@ struct HillError : std::runtime_error {
         Failed,          // the file cannot be opened, made or written: SQLite's or the system's
                          // reason, naming the file
     };
-    HillError(Kind kind, const std::string& message, std::string option = {})
-        : std::runtime_error(message), kind(kind), option(std::move(option)) {}
+    HillError(Kind what, const std::string& message, std::string optionName = {})
+        : std::runtime_error(message), kind(what), option(std::move(optionName)) {}
     Kind kind;
     std::string option;  // for SettingDiffers and BadSetting: "-s", "-c", "-p", "-r", "--size",
                          // "--dialect" or "--seed"

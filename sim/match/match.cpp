@@ -29,16 +29,16 @@ namespace {
 // take battle numbers from (number k is battle k % rounds of pair k / rounds, so the pairs are
 // fought in order), and the tallies they add to.
 struct Run {
-    Run(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
-        const std::vector<MatchPair>& pairs, int64_t total)
-        : settings(settings),
-          warriors(warriors),
-          pairs(pairs),
-          total(total),
-          wins1(new std::atomic<int64_t>[pairs.size()]),
-          wins2(new std::atomic<int64_t>[pairs.size()]),
-          ties(new std::atomic<int64_t>[pairs.size()]),
-          nobody(new std::atomic<int64_t>[pairs.size()]) {
+    Run(const MatchSettings& runSettings, const std::vector<const WarriorImage*>& runWarriors,
+        const std::vector<MatchPair>& runPairs, int64_t battles)
+        : settings(runSettings),
+          warriors(runWarriors),
+          pairs(runPairs),
+          total(battles),
+          wins1(new std::atomic<int64_t>[runPairs.size()]),
+          wins2(new std::atomic<int64_t>[runPairs.size()]),
+          ties(new std::atomic<int64_t>[runPairs.size()]),
+          nobody(new std::atomic<int64_t>[runPairs.size()]) {
         for (size_t p = 0; p < pairs.size(); ++p) {
             wins1[p].store(0);
             wins2[p].store(0);

@@ -171,8 +171,8 @@ TEST_P(PmarsOracle, AssemblesTheProgramPmarsLoads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PmarsOracle, testing::ValuesIn(FixtureNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             return info.param;
+                         [](const testing::TestParamInfo<std::string>& fixture) {
+                             return fixture.param;
                          });
 
 // The comparison above passes by checking nothing when the folder is empty or missing.

@@ -321,9 +321,9 @@ TEST(DisplayWindow, StepsABattleWithKeysTypedIntoTheWindow) {
     ASSERT_EQ(saved.width, 640);
     ASSERT_EQ(saved.height, 480);
     EXPECT_TRUE(shows([&saved](const WindowPicture& p, Differences& d) {
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                d.Expect(p, x, y, saved.At(x, y), "saved frame");
+        for (int row = 0; row < 480; ++row)
+            for (int column = 0; column < 640; ++column)
+                d.Expect(p, column, row, saved.At(column, row), "saved frame");
     })) << last;
     {
         Differences d;

@@ -160,8 +160,9 @@ TEST(OutputFilesTest, AwkwardOutputsAreRefusedOrWrittenWhole) {
         ExpectNoTemporaryFiles(dir.path, c.what);
         // Links stay links, whatever was written through them.
         for (const char* link : {"out.lnk", "loop1", "loop2"})
-            if (std::filesystem::exists(std::filesystem::symlink_status(dir.File(link))))
+            if (std::filesystem::exists(std::filesystem::symlink_status(dir.File(link)))) {
                 EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link))) << c.what << ": " << link;
+            }
     }
 }
 

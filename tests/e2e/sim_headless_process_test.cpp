@@ -362,7 +362,9 @@ TEST(HeadlessProcessTest, EndingSignalsTakeTheTemporaryFileAway) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(HoldsTemporaryFile(dir.path)) << "signal " << c.sent;
         ASSERT_EQ(kill(run.pid, c.sent), 0);
-        if (c.ends != c.sent) ASSERT_EQ(kill(run.pid, c.ends), 0);
+        if (c.ends != c.sent) {
+            ASSERT_EQ(kill(run.pid, c.ends), 0);
+        }
         ASSERT_TRUE(run.Wait()) << "still running ten seconds after signal " << c.sent;
         EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.ends)
             << "signal " << c.sent << ": status " << run.status;

@@ -314,9 +314,9 @@ TEST(MatchTables, RankReaderRefusesWhatItCannotTrust) {
         for (const auto& [name, text] : b.files) {
             reader.BeginFile(name);
             // In two pieces, split inside the first row.
-            const size_t half = std::min<size_t>(text.size(), 50);
-            ok = reader.Add(text.data(), half) &&
-                 reader.Add(text.data() + half, text.size() - half) && reader.EndFile();
+            const size_t split = std::min<size_t>(text.size(), 50);
+            ok = reader.Add(text.data(), split) &&
+                 reader.Add(text.data() + split, text.size() - split) && reader.EndFile();
             if (!ok) break;
         }
         EXPECT_FALSE(ok) << b.error;

@@ -106,8 +106,9 @@ TEST(ReplaceFile, DanglingLinkIsWrittenThroughAndALoopRefused) {
         EXPECT_EQ(written, c.error == 0) << c.link;
         EXPECT_EQ(error, c.error) << c.link;
         EXPECT_TRUE(std::filesystem::is_symlink(dir.File(c.link))) << c.link;
-        if (c.written != nullptr)
+        if (c.written != nullptr) {
             EXPECT_EQ(ReadFile(dir.File(c.written)), std::string(c.link) + "\n") << c.link;
+        }
     }
     EXPECT_EQ(Entries(dir.path), 7u);
     EXPECT_EQ(Entries(dir.File("sub")), 1u);  // abs.txt (new.txt went before the last case)

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                  KeyEnter},
         EditCase{
             "LongerStartIsCutToTheField", true, "abcdefgh", {'x', KeyEnter}, 5, "abcde", KeyEnter}),
-    [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<EditCase>& edit) { return edit.param.name; });
 
 TEST_F(MenusTest, EditLineAllowedSetAndColours) {
     platform::SetTextAttr(0x07);
