@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/png/png_writer.h"
 #include "platform/runtime_error.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/png.h"
 
 namespace platform::sdl {
 
