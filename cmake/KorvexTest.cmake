@@ -41,9 +41,9 @@ function(korvex_module)
 endfunction()
 
 # korvex_add_test(NAME name SOURCES file... LIBS lib...)
-# Builds one GoogleTest binary into build/tests and registers its cases with CTest.
-# Tests see the programs through the environment variables KORVEX_BIN, PENDRASK_BIN and QUILLA_BIN,
-# and the source tree through KORVEX_SOURCE_DIR.
+# Builds one GoogleTest binary into build/tests and registers its cases with CTest. The tests see
+# the source tree through KORVEX_SOURCE_DIR, and find this build's programs with
+# testsupport::ProgramPath (tests/support/run_program.h), their paths compiled in.
 function(korvex_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   _korvex_no_stray_arguments(korvex_add_test T)
@@ -56,16 +56,8 @@ function(korvex_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_definitions(${T_NAME} PRIVATE
-    KORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    KORVEX_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_definitions(${T_NAME} PRIVATE KORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
-  # gtest_discover_tests splits a list-valued property into separate arguments, which keeps only
-  # the first variable; the discovered names (${T_NAME}_TESTS) get the environment here instead.
-  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_environment.cmake)
-  file(WRITE ${environment_file}
-    "set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES ENVIRONMENT \"KORVEX_BIN=${CMAKE_BINARY_DIR}/korvex;PENDRASK_BIN=${CMAKE_BINARY_DIR}/pendrask;QUILLA_BIN=${CMAKE_BINARY_DIR}/quilla;KORVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}\")\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # korvex_add_executable(NAME exe SOURCES file... LIBS lib... FOLDER dir)
