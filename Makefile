@@ -16,7 +16,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
               libncurses-dev libsdl2-dev libpng-dev tmux clang libclang-rt-dev xvfb \
               xdotool x11-apps libx11-dev groff man-db parallel pybind11-dev python3-dev \
-              python3-pytest pmars
+              python3-pytest pmars libsqlite3-dev
 
 PREFIX     ?= /usr/local
 DESTDIR    ?=

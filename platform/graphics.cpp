@@ -16,19 +16,25 @@ const uint32_t Palette[16] = {
 
 namespace {
 
-uint8_t frame[FrameHeight][FrameWidth];
-bool frameChanged = false;
+// What the drawing operations use, as InitGraph sets it.
+struct DrawingState {
+    uint8_t color = White;  // of lines, rectangles and text
+    FillPattern fillPattern = SolidFill;
+    uint8_t fillColor = White;
+    HorizontalJustify horizontalJustify = LeftText;
+    VerticalJustify verticalJustify = TopText;
+};
 
-const GraphicsBackend* graphics = nullptr;
-bool active = false;
-std::string title = "korvex";
-std::string graphicsError;
-
-uint8_t drawColor = White;
-FillPattern fillPattern = SolidFill;
-uint8_t fillColor = White;
-HorizontalJustify horizontalJustify = LeftText;
-VerticalJustify verticalJustify = TopText;
+// The graphics screen, one for the program.
+struct {
+    uint8_t frame[FrameHeight][FrameWidth];    // see FramePixels; black (zero) at start
+    bool frameChanged = false;                 // see TakeFrameChanged
+    const GraphicsBackend* backend = nullptr;  // what shows the frame; none until installed
+    bool active = false;                       // between InitGraph and CloseGraph
+    std::string title = "korvex";              // of the window, kept while none is open
+    std::string error;                         // why the last InitGraph failed
+    DrawingState drawing;
+} graphics;
 
 bool Inside(int x, int y) {
     return x >= 0 && x < FrameWidth && y >= 0 && y < FrameHeight;
@@ -36,56 +42,48 @@ bool Inside(int x, int y) {
 
 void Plot(int x, int y, uint8_t color) {
     if (!Inside(x, y)) return;
-    frame[y][x] = color;
-    frameChanged = true;
-}
-
-void ResetDrawingState() {
-    drawColor = White;
-    fillPattern = SolidFill;
-    fillColor = White;
-    horizontalJustify = LeftText;
-    verticalJustify = TopText;
+    graphics.frame[y][x] = color;
+    graphics.frameChanged = true;
 }
 
 }  // namespace
 
 void UseGraphics(const GraphicsBackend* backend) {
-    if (graphics != nullptr && graphics != backend) graphics->shutdown();
-    graphics = backend;
-    active = false;
-    if (graphics != nullptr) graphics->setTitle(title.c_str());
+    if (graphics.backend != nullptr && graphics.backend != backend) graphics.backend->shutdown();
+    graphics.backend = backend;
+    graphics.active = false;
+    if (graphics.backend != nullptr) graphics.backend->setTitle(graphics.title.c_str());
 }
 
 int16_t InitGraph() {
-    if (graphics == nullptr) graphicsError = "no graphics backend";
-    if (graphics == nullptr || !graphics->open()) {
-        active = false;
+    if (graphics.backend == nullptr) graphics.error = "no graphics backend";
+    if (graphics.backend == nullptr || !graphics.backend->open()) {
+        graphics.active = false;
         return GrNotDetected;
     }
-    graphicsError.clear();
-    active = true;
-    ResetDrawingState();
+    graphics.error.clear();
+    graphics.active = true;
+    graphics.drawing = DrawingState{};
     ClearDevice();
     return GrOk;
 }
 
 void CloseGraph() {
-    if (!active) return;
-    active = false;
-    graphics->present();
-    graphics->close();
+    if (!graphics.active) return;
+    graphics.active = false;
+    graphics.backend->present();
+    graphics.backend->close();
 }
 
 bool GraphicsActive() {
-    return active;
+    return graphics.active;
 }
 
 void SetColor(uint8_t color) {
-    drawColor = color & 15;
+    graphics.drawing.color = color & 15;
 }
 uint8_t GetColor() {
-    return drawColor;
+    return graphics.drawing.color;
 }
 
 void PutPixel(int16_t x, int16_t y, uint8_t color) {
@@ -93,7 +91,7 @@ void PutPixel(int16_t x, int16_t y, uint8_t color) {
 }
 
 uint8_t GetPixel(int16_t x, int16_t y) {
-    return Inside(x, y) ? frame[y][x] : 0;
+    return Inside(x, y) ? graphics.frame[y][x] : 0;
 }
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -103,7 +101,7 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int error = dx + dy;
     for (;;) {
-        Plot(x, y, drawColor);
+        Plot(x, y, graphics.drawing.color);
         if (x == x2 && y == y2) break;
         const int twice = 2 * error;
         if (twice >= dy) {
@@ -125,8 +123,8 @@ void Rectangle(int16_t left, int16_t top, int16_t right, int16_t bottom) {
 }
 
 void SetFillStyle(FillPattern pattern, uint8_t color) {
-    fillPattern = pattern;
-    fillColor = color & 15;
+    graphics.drawing.fillPattern = pattern;
+    graphics.drawing.fillColor = color & 15;
 }
 
 void Bar(int16_t left, int16_t top, int16_t right, int16_t bottom) {
@@ -135,15 +133,16 @@ void Bar(int16_t left, int16_t top, int16_t right, int16_t bottom) {
     const int y1 = std::max<int>(0, std::min(top, bottom));
     const int y2 = std::min<int>(FrameHeight - 1, std::max(top, bottom));
     if (x1 > x2 || y1 > y2) return;
-    const uint8_t color = fillPattern == EmptyFill ? uint8_t{Black} : fillColor;
+    const uint8_t color =
+        graphics.drawing.fillPattern == EmptyFill ? uint8_t{Black} : graphics.drawing.fillColor;
     for (int y = y1; y <= y2; ++y)
-        std::memset(&frame[y][x1], color, x2 - x1 + 1);
-    frameChanged = true;
+        std::memset(&graphics.frame[y][x1], color, x2 - x1 + 1);
+    graphics.frameChanged = true;
 }
 
 void SetTextJustify(HorizontalJustify horizontal, VerticalJustify vertical) {
-    horizontalJustify = horizontal;
-    verticalJustify = vertical;
+    graphics.drawing.horizontalJustify = horizontal;
+    graphics.drawing.verticalJustify = vertical;
 }
 
 int16_t TextWidth(std::string_view text) {
@@ -153,9 +152,9 @@ int16_t TextWidth(std::string_view text) {
 void OutTextXY(int16_t x, int16_t y, std::string_view text) {
     const int width = TextWidth(text);
     int left = x;
-    if (horizontalJustify == CenterText) left -= width / 2;
-    if (horizontalJustify == RightText) left -= width;
-    const int top = verticalJustify == TopText ? y : y - CharHeight;
+    if (graphics.drawing.horizontalJustify == CenterText) left -= width / 2;
+    if (graphics.drawing.horizontalJustify == RightText) left -= width;
+    const int top = graphics.drawing.verticalJustify == TopText ? y : y - CharHeight;
     for (size_t i = 0; i < text.size(); ++i) {
         const int cellLeft = left + static_cast<int>(i) * CharWidth;
         if (cellLeft >= FrameWidth) break;
@@ -163,49 +162,50 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
         const uint8_t* glyph = Glyph(static_cast<uint8_t>(text[i]));
         for (int row = 0; row < CharHeight; ++row) {
             for (int column = 0; column < CharWidth; ++column) {
-                if (glyph[row] & (0x80 >> column)) Plot(cellLeft + column, top + row, drawColor);
+                if (glyph[row] & (0x80 >> column))
+                    Plot(cellLeft + column, top + row, graphics.drawing.color);
             }
         }
     }
 }
 
 void ClearDevice() {
-    std::memset(frame, Black, sizeof frame);
-    frameChanged = true;
+    std::memset(graphics.frame, Black, sizeof graphics.frame);
+    graphics.frameChanged = true;
 }
 
 void SetGraphicsTitle(std::string_view newTitle) {
-    title = newTitle;
-    if (graphics != nullptr) graphics->setTitle(title.c_str());
+    graphics.title = newTitle;
+    if (graphics.backend != nullptr) graphics.backend->setTitle(graphics.title.c_str());
 }
 
 const char* GraphicsTitle() {
-    return title.c_str();
+    return graphics.title.c_str();
 }
 
 void SetGraphicsError(std::string_view why) {
-    graphicsError = why;
+    graphics.error = why;
 }
 const std::string& GraphicsError() {
-    return graphicsError;
+    return graphics.error;
 }
 
 void HideGraphicsWindow() {
-    if (graphics != nullptr && !active) graphics->hide();
+    if (graphics.backend != nullptr && !graphics.active) graphics.backend->hide();
 }
 
 void ShutdownGraphics() {
-    active = false;
-    if (graphics != nullptr) graphics->shutdown();
+    graphics.active = false;
+    if (graphics.backend != nullptr) graphics.backend->shutdown();
 }
 
 const uint8_t* FramePixels() {
-    return &frame[0][0];
+    return &graphics.frame[0][0];
 }
 
 bool TakeFrameChanged() {
-    const bool changed = frameChanged;
-    frameChanged = false;
+    const bool changed = graphics.frameChanged;
+    graphics.frameChanged = false;
     return changed;
 }
 

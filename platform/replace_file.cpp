@@ -147,14 +147,29 @@ bool WriteAll(int fd, const char* data, size_t size, int& error) {
     return true;
 }
 
+// The signals that would end the program held back on this thread while it lives (those of a
+// fault aside, which cannot wait), so that a step of two parts is not cut between them.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t blocked;
+        sigfillset(&blocked);
+        for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+            sigdelset(&blocked, signalNumber);
+        pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
 // Writes the held contents over the file and cuts it to their length, with the signals that would
 // end the program held back meanwhile, so that they do not leave it half-written.
 bool WriteHeld(Replacement::Held& held, int& error) {
-    sigset_t blocked, previous;
-    sigfillset(&blocked);
-    for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
-        sigdelset(&blocked, signalNumber);
-    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    const SignalsHeld signalsHeld;
     bool ok = lseek(held.fd, 0, SEEK_SET) == 0;
     if (!ok) error = errno;
     ok = ok && WriteAll(held.fd, held.data, held.size, error);
@@ -167,7 +182,6 @@ bool WriteHeld(Replacement::Held& held, int& error) {
         ok = false;
     }
     held.fd = -1;
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return ok;
 }
 
@@ -222,7 +236,13 @@ bool BeginReplacement(const std::string& path, const std::string& protectedPath,
         return false;
     }
     GuardPending();
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    int fd = -1;
+    {
+        // A signal between the making of the file and the noting of its name would leave it.
+        const SignalsHeld signalsHeld;
+        fd = mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd >= 0) std::strcpy(pendingPath, temporary.c_str());
+    }
     if (fd < 0) {
         error = errno;
         // A folder that takes no new file may still let its files be rewritten: then the file is
@@ -232,7 +252,6 @@ bool BeginReplacement(const std::string& path, const std::string& protectedPath,
         }
         return false;
     }
-    std::strcpy(pendingPath, temporary.c_str());
     fchmod(fd, mode);
     replacement.file = fdopen(fd, "wb");
     if (replacement.file == nullptr) {

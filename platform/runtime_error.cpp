@@ -10,27 +10,31 @@ namespace platform {
 namespace {
 
 constexpr int MaxCleanups = 16;
-void (*cleanups[MaxCleanups])() = {};
-int cleanupCount = 0;
+
+// The exit clean-ups, one list for the program, run last registered first.
+struct {
+    void (*list[MaxCleanups])() = {};
+    int count = 0;  // entries of list in use
+} cleanups;
 
 }  // namespace
 
 void AddExitCleanup(void (*cleanup)()) {
-    for (int i = 0; i < cleanupCount; ++i)
-        if (cleanups[i] == cleanup) return;
-    if (cleanupCount < MaxCleanups) cleanups[cleanupCount++] = cleanup;
+    for (int i = 0; i < cleanups.count; ++i)
+        if (cleanups.list[i] == cleanup) return;
+    if (cleanups.count < MaxCleanups) cleanups.list[cleanups.count++] = cleanup;
 }
 
 void RemoveExitCleanup(void (*cleanup)()) {
     int kept = 0;
-    for (int i = 0; i < cleanupCount; ++i)
-        if (cleanups[i] != cleanup) cleanups[kept++] = cleanups[i];
-    cleanupCount = kept;
+    for (int i = 0; i < cleanups.count; ++i)
+        if (cleanups.list[i] != cleanup) cleanups.list[kept++] = cleanups.list[i];
+    cleanups.count = kept;
 }
 
 void RunExitCleanups() {
-    while (cleanupCount > 0) {
-        void (*cleanup)() = cleanups[--cleanupCount];
+    while (cleanups.count > 0) {
+        void (*cleanup)() = cleanups.list[--cleanups.count];
         cleanup();
     }
 }

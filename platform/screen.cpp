@@ -1,38 +1,48 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <array>
 
 namespace platform {
 
 namespace {
 
-uint16_t memory[ScreenColumns * ScreenRows];
+constexpr int ScreenCells = ScreenColumns * ScreenRows;
+
 // The screen a program finds at start: blanks in light grey on black.
-const bool blankAtStart =
-    (std::fill(std::begin(memory), std::end(memory), MakeCell(' ', 0x07)), true);
-int cursorX = 1;
-int cursorY = 1;
-uint8_t textAttr = 0x07;
-uint16_t cursorShape = CursorNormal;
-uint8_t videoMode = 3;
+constexpr std::array<uint16_t, ScreenCells> BlankScreen() {
+    std::array<uint16_t, ScreenCells> cells{};
+    cells.fill(MakeCell(' ', 0x07));
+    return cells;
+}
 
 void Nothing() {}
 const ScreenBackend noScreen = {Nothing, Nothing, Nothing, Nothing, Nothing};
-const ScreenBackend* backend = &noScreen;
+
+// The text screen and its output, one for the program.
+struct {
+    std::array<uint16_t, ScreenCells> memory = BlankScreen();  // see ScreenMemory
+    int cursorX = 1;  // where the next character goes, from 1
+    int cursorY = 1;
+    uint8_t textAttr = 0x07;  // the attribute written characters get
+    uint16_t cursorShape = CursorNormal;
+    uint8_t videoMode = 3;                     // as the backend reported it
+    const ScreenBackend* backend = &noScreen;  // what shows the memory
+    ChildPause childPause = nullptr;           // see UseChildPause
+} screen;
 
 uint16_t Blank() {
-    return MakeCell(' ', textAttr);
+    return MakeCell(' ', screen.textAttr);
 }
 
 void ScrollUp() {
-    std::copy(memory + ScreenColumns, memory + ScreenColumns * ScreenRows, memory);
-    std::fill(memory + ScreenColumns * (ScreenRows - 1), memory + ScreenColumns * ScreenRows,
-              Blank());
+    std::copy(screen.memory.begin() + ScreenColumns, screen.memory.end(), screen.memory.begin());
+    std::fill(screen.memory.end() - ScreenColumns, screen.memory.end(), Blank());
 }
 
 void LineFeed() {
-    if (cursorY < ScreenRows)
-        ++cursorY;
+    if (screen.cursorY < ScreenRows)
+        ++screen.cursorY;
     else
         ScrollUp();
 }
@@ -40,23 +50,24 @@ void LineFeed() {
 void Put(uint8_t c) {
     switch (c) {
         case '\r':
-            cursorX = 1;
+            screen.cursorX = 1;
             return;
         case '\n':
             LineFeed();
             return;
         case '\b':
-            if (cursorX > 1) --cursorX;
+            if (screen.cursorX > 1) --screen.cursorX;
             return;
         case '\a':
-            backend->ring();
+            screen.backend->ring();
             return;
         default:
             break;
     }
-    memory[(cursorY - 1) * ScreenColumns + (cursorX - 1)] = MakeCell(c, textAttr);
-    if (++cursorX > ScreenColumns) {
-        cursorX = 1;
+    screen.memory[(screen.cursorY - 1) * ScreenColumns + (screen.cursorX - 1)] =
+        MakeCell(c, screen.textAttr);
+    if (++screen.cursorX > ScreenColumns) {
+        screen.cursorX = 1;
         LineFeed();
     }
 }
@@ -64,43 +75,43 @@ void Put(uint8_t c) {
 }  // namespace
 
 uint16_t* ScreenMemory() {
-    return memory;
+    return screen.memory.data();
 }
 
 uint16_t ScreenCell(int column, int row) {
     if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return 0;
-    return memory[(row - 1) * ScreenColumns + (column - 1)];
+    return screen.memory[(row - 1) * ScreenColumns + (column - 1)];
 }
 
 void GotoXY(int column, int row) {
     if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
-    cursorX = column;
-    cursorY = row;
-    backend->changed();
+    screen.cursorX = column;
+    screen.cursorY = row;
+    screen.backend->changed();
 }
 
 int WhereX() {
-    return cursorX;
+    return screen.cursorX;
 }
 int WhereY() {
-    return cursorY;
+    return screen.cursorY;
 }
 uint8_t TextAttr() {
-    return textAttr;
+    return screen.textAttr;
 }
 void SetTextAttr(uint8_t attribute) {
-    textAttr = attribute;
+    screen.textAttr = attribute;
 }
 
 void WriteText(std::string_view text) {
     for (char c : text)
         Put(static_cast<uint8_t>(c));
-    backend->changed();
+    screen.backend->changed();
 }
 
 void WriteChar(uint8_t character) {
     Put(character);
-    backend->changed();
+    screen.backend->changed();
 }
 
 void WriteLine(std::string_view text) {
@@ -108,69 +119,65 @@ void WriteLine(std::string_view text) {
         Put(static_cast<uint8_t>(c));
     Put('\r');
     Put('\n');
-    backend->changed();
+    screen.backend->changed();
 }
 
 void ClearScreen() {
-    std::fill(std::begin(memory), std::end(memory), Blank());
-    cursorX = 1;
-    cursorY = 1;
-    backend->changed();
+    screen.memory.fill(Blank());
+    screen.cursorX = 1;
+    screen.cursorY = 1;
+    screen.backend->changed();
 }
 
 void ClearToEndOfRow() {
-    uint16_t* row = memory + (cursorY - 1) * ScreenColumns;
-    std::fill(row + (cursorX - 1), row + ScreenColumns, Blank());
-    backend->changed();
+    uint16_t* row = screen.memory.data() + (screen.cursorY - 1) * ScreenColumns;
+    std::fill(row + (screen.cursorX - 1), row + ScreenColumns, Blank());
+    screen.backend->changed();
 }
 
 void SetCursorShape(uint16_t shape) {
-    cursorShape = shape;
-    backend->changed();
+    screen.cursorShape = shape;
+    screen.backend->changed();
 }
 
 uint16_t CursorShape() {
-    return cursorShape;
+    return screen.cursorShape;
 }
 uint8_t VideoMode() {
-    return videoMode;
+    return screen.videoMode;
 }
 void SetVideoMode(uint8_t mode) {
-    videoMode = mode;
+    screen.videoMode = mode;
 }
 
 void ResetScreen() {
-    textAttr = 0x07;
-    cursorShape = CursorNormal;
+    screen.textAttr = 0x07;
+    screen.cursorShape = CursorNormal;
     ClearScreen();
 }
 
-void UseScreen(const ScreenBackend* screen) {
-    backend = screen != nullptr ? screen : &noScreen;
+void UseScreen(const ScreenBackend* backend) {
+    screen.backend = backend != nullptr ? backend : &noScreen;
 }
 
 void ScreenChanged() {
-    backend->changed();
+    screen.backend->changed();
 }
 void PresentScreen() {
-    backend->present();
+    screen.backend->present();
 }
-namespace {
-ChildPause childPause = nullptr;
-}  // namespace
-
 void UseChildPause(ChildPause pause) {
-    childPause = pause;
+    screen.childPause = pause;
 }
 bool PauseAfterChild(std::string_view prompt) {
-    return childPause != nullptr && childPause(prompt);
+    return screen.childPause != nullptr && screen.childPause(prompt);
 }
 
 void SuspendScreen() {
-    backend->suspend();
+    screen.backend->suspend();
 }
 void ResumeScreen() {
-    backend->resume();
+    screen.backend->resume();
 }
 
 }  // namespace platform

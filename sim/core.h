@@ -51,23 +51,8 @@ void ClearCore(CoreCell (&core)[CoreCapacity]);
 // 2, 3, ... of a queue never used.
 void ResetQueue(TaskQueue& queue);
 
-struct AdvancedTask {
-    int16_t entry;
-    int16_t address;  // where the task was before it advanced
-};
-
-// Takes the task that runs next: its address moves one cell on and `current` to its successor.
-inline AdvancedTask AdvanceTask(TaskQueue& queue, int coreSize) {
-    const int16_t t = queue.current;
-    const int16_t address = queue.entries[t].address;
-    const int advanced = address + 1;
-    queue.entries[t].address = static_cast<int16_t>(advanced == coreSize ? 0 : advanced);
-    queue.current = queue.entries[t].next;
-    return {t, address};
-}
-
-// Ends task t, which AdvanceTask has just returned (so `current` is already its successor). The
-// engine's display-off loop keeps `current` in a register and passes it.
+// Ends task t, the task whose step runs now; `current` is its successor, the task that runs next
+// (the engine's display-off loop keeps it in a register rather than in the queue).
 inline void RemoveTask(TaskQueue& queue, int16_t t, int16_t current) {
     TaskEntry* e = queue.entries;
     --queue.count;
@@ -76,11 +61,8 @@ inline void RemoveTask(TaskQueue& queue, int16_t t, int16_t current) {
     e[t].next = e[0].next;
     e[0].next = t;
 }
-inline void RemoveTask(TaskQueue& queue, int16_t t) {
-    RemoveTask(queue, t, queue.current);
-}
 
-// Starts a task at `address` behind task t (just returned by AdvanceTask) and in front of the task
+// Starts a task at `address` behind task t (the task whose step runs now) and in front of the task
 // that runs next, `current`, unless the queue already holds `limit` tasks.
 inline void AddTask(TaskQueue& queue, int16_t t, int16_t address, int limit, int16_t current) {
     if (queue.count >= limit) return;
@@ -94,9 +76,6 @@ inline void AddTask(TaskQueue& queue, int16_t t, int16_t address, int limit, int
     e[n].next = current;
     e[t].next = n;
     e[current].prev = n;
-}
-inline void AddTask(TaskQueue& queue, int16_t t, int16_t address, int limit) {
-    AddTask(queue, t, address, limit, queue.current);
 }
 
 }  // namespace sim

@@ -38,7 +38,8 @@ inline Word Wrap(Word x, Word coreSize) {
     Word reduced;
     return __builtin_sub_overflow(x, coreSize, &reduced) ? x : reduced;
 }
-inline Word Lower(Word x, Word coreSize) {
+// x - 1 in the core, x below coreSize: 0 wraps round to coreSize - 1.
+inline Word DecrementWrapping(Word x, Word coreSize) {
     return x == 0 ? coreSize - 1 : x - 1;
 }
 
@@ -52,9 +53,6 @@ inline CellWord Load(const CoreCell* core, Word address) {
 }
 inline void Store(CoreCell* core, Word address, CellWord word) {
     std::memcpy(&core[address], &word, sizeof word);
-}
-inline Word CodeOf(CellWord w) {
-    return static_cast<uint8_t>(w);
 }
 inline Word AOf(CellWord w) {
     return static_cast<uint16_t>(w >> 16);
@@ -91,7 +89,7 @@ inline Operand Evaluate(CoreCell* core, Word pc, CellWord ir, Word field, Word c
         const Word m = Wrap(pc + field, coreSize);
         Word intermediate = static_cast<uint16_t>(core[m].b);
         if constexpr (mode == redcode::Predecrement) {
-            intermediate = Lower(intermediate, coreSize);
+            intermediate = DecrementWrapping(intermediate, coreSize);
             SetB(core, m, intermediate);
             if constexpr (marks) decrementMark = static_cast<int16_t>(m);
         }
@@ -155,7 +153,7 @@ template <uint8_t code, bool marks>
         if (bValue != 0) jump(a.pointer);
         mark(accessMarks.readB, b.pointer);
     } else if constexpr (opcode == redcode::DJN) {
-        SetB(core, b.pointer, Lower(bValue, coreSize));
+        SetB(core, b.pointer, DecrementWrapping(bValue, coreSize));
         if (bValue != 1) jump(a.pointer);
         mark(accessMarks.written, b.pointer);
     } else if constexpr (opcode == redcode::CMP) {
@@ -384,11 +382,10 @@ inline int32_t RunCycles(Battle& battle, int32_t cycles, Stop&& stop) {
                                   : detail::RunCyclesFrom<1>(battle, cycles, stop);
 }
 
-// The counters of the display-off run change only where cyclesLeft reaches a multiple of this.
-constexpr int32_t CountersEvery = 1000;
-
 // Up to `cycles` cycles of the started battle, counted off its budget; false when the battle
-// ended, a step met a fault or `stop()` said yes before they were all run.
+// ended, a step met a fault or `stop()` said yes before they were all run. The runs below are
+// made of stretches, and so are the match runner's battles (2^20 cycles each, so that a stopped
+// run can leave a long battle between two of them).
 template <class Stop>
 inline bool RunStretch(Battle& battle, int32_t cycles, Stop&& stop) {
     const int32_t ran = RunCycles(battle, cycles, stop);
@@ -396,6 +393,9 @@ inline bool RunStretch(Battle& battle, int32_t cycles, Stop&& stop) {
     battle.cyclesLeft -= ran;
     return ran == cycles && !Faulted(battle);
 }
+
+// The counters of the display-off run change only where cyclesLeft reaches a multiple of this.
+constexpr int32_t CountersEvery = 1000;
 
 // The display-off automatic run of the started battle until it is over or `stop()` says yes: the
 // cycles run in stretches that end where cyclesLeft reaches the next multiple of CountersEvery,

@@ -7,12 +7,7 @@
 
 namespace tui {
 
-uint8_t StatusRow = 24;
-uint8_t StatusBackground = 1;
-bool InsertMode = false;
-uint8_t EditForeground = 15;
-uint8_t EditBackground = 1;
-uint8_t EditIntensity = 1;
+MenusState menus;
 
 const uint8_t FrameStyles[2][6] = {
     {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9},
@@ -32,11 +27,11 @@ void SetBright(bool bright) {
     platform::SetTextAttr(static_cast<uint8_t>(bright ? attr | Bright : attr & ~Bright));
 }
 
-// Starts a status line: column 1 of StatusRow in the status background, the row cleared, and the
-// blanks that centre n shown characters.
+// Starts a status line: column 1 of the status row in the status background, the row cleared,
+// and the blanks that centre n shown characters.
 void BeginStatusLine(int shown) {
-    platform::GotoXY(1, StatusRow);
-    SetBackground(StatusBackground);
+    platform::GotoXY(1, menus.statusRow);
+    SetBackground(menus.statusBackground);
     platform::ClearToEndOfRow();
     int blanks = (80 - shown) / 2;
     if (blanks > 0) platform::WriteText(std::string(static_cast<size_t>(blanks), ' '));
@@ -147,12 +142,12 @@ uint8_t MenuBar(std::string_view s) {
 
 uint8_t EditLine(std::string& s, const CharSet& allowed, uint8_t x, uint8_t y, int16_t width) {
     uint8_t remembered = platform::TextAttr();
-    SetColors(EditForeground, EditBackground, EditIntensity);
+    SetColors(menus.editForeground, menus.editBackground, menus.editIntensity);
     s = TrimRight(s);
     size_t p = 1;
     uint8_t k;
     do {
-        SetCursorShape(InsertMode ? platform::CursorInsert : platform::CursorNormal);
+        SetCursorShape(menus.insertMode ? platform::CursorInsert : platform::CursorNormal);
         platform::GotoXY(x, y);
         WriteField(s, width);
         platform::GotoXY(static_cast<int>(x + p - 1), y);
@@ -165,7 +160,7 @@ uint8_t EditLine(std::string& s, const CharSet& allowed, uint8_t x, uint8_t y, i
                 p = s.size() + 1;
                 break;
             case KeyIns:
-                InsertMode = !InsertMode;
+                menus.insertMode = !menus.insertMode;
                 break;
             case KeyLeft:
                 if (p > 1) --p;
@@ -186,7 +181,7 @@ uint8_t EditLine(std::string& s, const CharSet& allowed, uint8_t x, uint8_t y, i
                 if (allowed.any() && !allowed.test(k)) break;
                 if (k < 32 || k > 126) break;
                 if (static_cast<int>(s.size()) >= width) break;
-                if (InsertMode || p == s.size() + 1)
+                if (menus.insertMode || p == s.size() + 1)
                     s.insert(p - 1, 1, static_cast<char>(k));
                 else
                     s[p - 1] = static_cast<char>(k);
@@ -204,12 +199,12 @@ uint8_t EditLine(std::string& s, const CharSet& allowed, uint8_t x, uint8_t y, i
 }
 
 int32_t AskNumber(std::string_view prompt, int32_t initial) {
-    platform::GotoXY(1, StatusRow);
+    platform::GotoXY(1, menus.statusRow);
     platform::ClearToEndOfRow();
     platform::WriteText(prompt);
     std::string text = initial != 0 ? std::to_string(initial) : "";
-    EditLine(text, CharSetOf("-0123456789"), static_cast<uint8_t>(prompt.size() + 1), StatusRow,
-             10);
+    EditLine(text, CharSetOf("-0123456789"), static_cast<uint8_t>(prompt.size() + 1),
+             menus.statusRow, 10);
     std::string_view field = text;
     field = field.substr(0, field.find(' '));
     int32_t value = 0;

@@ -12,13 +12,17 @@ namespace tui {
 using CharSet = std::bitset<256>;
 CharSet CharSetOf(std::string_view characters);
 
-// Toolkit settings; callers may change them.
-extern uint8_t StatusRow;         // row of the status line
-extern uint8_t StatusBackground;  // its background colour
-extern bool InsertMode;           // the field editor inserts (true) or overwrites; Ins flips it
-extern uint8_t EditForeground;    // colours of a field while it is edited
-extern uint8_t EditBackground;
-extern uint8_t EditIntensity;
+// The state of the status line and the field editor, one for the program: settings that callers
+// may change, and the editor's mode, which lasts from one field to the next.
+struct MenusState {
+    uint8_t statusRow = 24;        // row of the status line
+    uint8_t statusBackground = 1;  // its background colour
+    bool insertMode = false;       // the field editor inserts (true) or overwrites; Ins flips it
+    uint8_t editForeground = 15;   // colours of a field while it is edited
+    uint8_t editBackground = 1;
+    uint8_t editIntensity = 1;
+};
+extern MenusState menus;
 
 // Frame characters, six a style: horizontal, vertical, top-left, top-right, bottom-left,
 // bottom-right. Style 1 is a single line, style 2 a double line.

@@ -8,8 +8,7 @@
 
 namespace tui {
 
-std::string PickDir;
-bool KeepNameWindow = false;
+PickerState picker;
 
 namespace {
 
@@ -24,11 +23,8 @@ bool IsDirectory(const FileEntry& entry) {
     return (entry.attribute & Directory) != 0;
 }
 
-// The entry list of one PickFile call.
-std::vector<FileEntry> entries;
-
 void FreeEntries() {
-    std::vector<FileEntry>().swap(entries);
+    std::vector<FileEntry>().swap(picker.entries);
 }
 
 struct NameParts {
@@ -49,47 +45,47 @@ NameParts SplitName(const std::string& path) {
     return parts;
 }
 
-// Going up: ".." leaves the last directory of PickDir, unless that is itself ".." (or there is
+// Going up: ".." leaves the last directory of picker.dir, unless that is itself ".." (or there is
 // none), where it adds one more "../".
 void EnterDirectory(const std::string& name) {
-    if (name == ".." && !PickDir.empty() && PickDir.back() == '/') {
-        std::string dir = PickDir.substr(0, PickDir.size() - 1);
+    if (name == ".." && !picker.dir.empty() && picker.dir.back() == '/') {
+        std::string dir = picker.dir.substr(0, picker.dir.size() - 1);
         size_t slash = dir.rfind('/');
         std::string last = slash == std::string::npos ? dir : dir.substr(slash + 1);
         if (last != ".." && last != "." && !dir.empty()) {
-            PickDir = slash == std::string::npos ? "" : dir.substr(0, slash + 1);
+            picker.dir = slash == std::string::npos ? "" : dir.substr(0, slash + 1);
             return;
         }
     }
-    PickDir += name + "/";
+    picker.dir += name + "/";
 }
 
 void ReadDirectoryGroup() {
     platform::SearchRec rec;
-    for (bool found = platform::FindFirst(PickDir + "*", platform::AttrDirectory, rec); found;
+    for (bool found = platform::FindFirst(picker.dir + "*", platform::AttrDirectory, rec); found;
          found = platform::FindNext(rec))
-        if (rec.name != ".") entries.push_back({rec.name, rec.attr, false});
+        if (rec.name != ".") picker.entries.push_back({rec.name, rec.attr, false});
 }
 
 // The files after the directory group, in order of their lower-cased names.
 void ReadFileGroup(const std::string& pattern) {
-    size_t groupStart = entries.size();
+    size_t groupStart = picker.entries.size();
     platform::SearchRec rec;
-    for (bool found = platform::FindFirst(PickDir + pattern, platform::AttrArchive, rec); found;
+    for (bool found = platform::FindFirst(picker.dir + pattern, platform::AttrArchive, rec); found;
          found = platform::FindNext(rec)) {
         std::string key = LowerStr(rec.name);
-        auto at = entries.begin() + static_cast<std::ptrdiff_t>(groupStart);
-        while (at != entries.end() && LowerStr(at->name) < key)
+        auto at = picker.entries.begin() + static_cast<std::ptrdiff_t>(groupStart);
+        while (at != picker.entries.end() && LowerStr(at->name) < key)
             ++at;
-        entries.insert(at, {rec.name, rec.attr, true});
+        picker.entries.insert(at, {rec.name, rec.attr, true});
     }
 }
 
 }  // namespace
 
 void InitPickDir() {
-    PickDir = platform::CurrentDirectory();
-    if (PickDir.empty() || PickDir.back() != '/') PickDir += '/';
+    picker.dir = platform::CurrentDirectory();
+    if (picker.dir.empty() || picker.dir.back() != '/') picker.dir += '/';
 }
 
 std::string LowerStr(const std::string& s) {
@@ -119,19 +115,19 @@ std::string DisplayText(const FileEntry& entry) {
 }
 
 void AskFileName(std::string& name) {
-    WindowBackground = 1;
-    WindowTitle = "File name";
+    windows.background = 1;
+    windows.title = "File name";
     int y = platform::WhereY() + 1;
     OpenWindow(5, static_cast<uint8_t>(y), 40, 3, 1);
     uint8_t k = EditLine(name, CharSet(), 6, static_cast<uint8_t>(y + 1), 38);
     name = TrimRight(name);
     if (k == KeyEsc) name.clear();
-    WindowBackground = 1;
-    if (!KeepNameWindow) PopWindow();
+    windows.background = 1;
+    if (!picker.keepNameWindow) PopWindow();
 }
 
 const FileEntry* ChooseEntry(const std::vector<FileEntry>& list, int16_t count) {
-    WindowBackground = 1;
+    windows.background = 1;
     OpenWindow(1, 1, 79, 18, 1);
     int top = 1, bottom = Places, sel = 1;
     const FileEntry* chosen = nullptr;
@@ -191,36 +187,37 @@ const FileEntry* ChooseEntry(const std::vector<FileEntry>& list, int16_t count) 
 
 void PickFile(std::string& result, const std::string& pattern) {
     std::string name = pattern;
-    KeepNameWindow = true;
+    picker.keepNameWindow = true;
     AskFileName(name);
     if (name.empty()) {
-        KeepNameWindow = false;
+        picker.keepNameWindow = false;
         result.clear();
         PopWindow();
         return;
     }
     NameParts parts = SplitName(name);
-    if (!parts.dir.empty()) PickDir = parts.dir;
+    if (!parts.dir.empty()) picker.dir = parts.dir;
     if (parts.name.empty()) parts.name = "*";
     if (parts.ext.empty()) parts.ext = "*";
     bool firstPass = true;
     FileEntry chosen;
     bool escaped;
     do {
-        KeepNameWindow = false;
+        picker.keepNameWindow = false;
         FreeEntries();
         ReadDirectoryGroup();
         ReadFileGroup(parts.name + parts.ext);
         if (firstPass) PopWindow();
         firstPass = false;
-        WindowTitle = " " + PickDir + parts.name + parts.ext + " ";
-        const FileEntry* entry = ChooseEntry(entries, static_cast<int16_t>(entries.size()));
+        windows.title = " " + picker.dir + parts.name + parts.ext + " ";
+        const FileEntry* entry =
+            ChooseEntry(picker.entries, static_cast<int16_t>(picker.entries.size()));
         escaped = entry == nullptr;
         if (!escaped) chosen = *entry;
         if (!escaped && IsDirectory(chosen)) EnterDirectory(chosen.name);
     } while (!escaped && IsDirectory(chosen));
     SetCursorShape(platform::CursorNormal);
-    result = escaped ? "" : PickDir + chosen.name;
+    result = escaped ? "" : picker.dir + chosen.name;
     FreeEntries();
 }
 

@@ -13,16 +13,22 @@ struct FileEntry {
     bool fileGroup = false;  // listed by the file search: the entries the letter jump looks at
 };
 
-// The remembered directory, ending in "/" (or empty: the current directory); the next PickFile
-// starts there.
-extern std::string PickDir;
-// When true, AskFileName leaves its window open for its caller to close.
-extern bool KeepNameWindow;
+// The picker's state, one for the program.
+struct PickerState {
+    // The remembered directory, ending in "/" (or empty: the current directory); the next
+    // PickFile starts there.
+    std::string dir;
+    // When true, AskFileName leaves its window open for its caller to close.
+    bool keepNameWindow = false;
+    // The list of the PickFile under way, empty between calls.
+    std::vector<FileEntry> entries;
+};
+extern PickerState picker;
 
-// Sets PickDir to the current directory with a final "/".
+// Sets picker.dir to the current directory with a final "/".
 void InitPickDir();
 
-// Asks for a file with `pattern` as the starting text; result is PickDir followed by the chosen
+// Asks for a file with `pattern` as the starting text; result is picker.dir followed by the chosen
 // name, or empty when the user cancelled. Expects no open window and leaves none.
 void PickFile(std::string& result, const std::string& pattern);
 // The name window: edits name in place; empty when the user pressed Esc.

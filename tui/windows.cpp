@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <vector>
 
 #include "platform/runtime_error.h"
 #include "platform/screen.h"
@@ -11,21 +10,9 @@
 
 namespace tui {
 
-uint16_t VideoBase = 0xB800;
-int8_t WindowLevel = 0;
-uint8_t WindowForeground = 15;
-uint8_t WindowBackground = 1;
-uint8_t WindowIntensity = 0;
-std::string WindowTitle;
+WindowState windows;
 
 namespace {
-
-constexpr int MaxLevels = 8;
-constexpr int SavedLevels = 5;
-
-uint8_t levelAttribute[MaxLevels + 1];
-// Four header words (x, y, w, h), then the cells column by column.
-std::vector<uint16_t> savedRect[SavedLevels + 1];
 
 // The screen memory of the current video mode; cells off the screen are neither read nor written.
 uint16_t* Cell(int column, int row) {
@@ -46,21 +33,21 @@ uint16_t* Cell(int column, int row) {
 }  // namespace
 
 void DetectVideo() {
-    VideoBase = platform::VideoMode() == 7 ? 0xB000 : 0xB800;
+    windows.videoBase = platform::VideoMode() == 7 ? 0xB000 : 0xB800;
 }
 
 void InitWindows() {
-    WindowLevel = 0;
+    windows.level = 0;
     DetectVideo();
 }
 
 void PushWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h) {
-    ++WindowLevel;
-    if (WindowLevel > MaxLevels) TooManyPush();
-    levelAttribute[WindowLevel] = platform::TextAttr();
-    SetColors(WindowForeground, WindowBackground, WindowIntensity);
-    if (WindowLevel > SavedLevels) return;
-    std::vector<uint16_t>& rect = savedRect[WindowLevel];
+    ++windows.level;
+    if (windows.level > MaxWindowLevels) TooManyPush();
+    windows.levelAttribute[windows.level] = platform::TextAttr();
+    SetColors(windows.foreground, windows.background, windows.intensity);
+    if (windows.level > SavedWindowLevels) return;
+    std::vector<uint16_t>& rect = windows.savedRect[windows.level];
     try {
         rect.assign(4 + static_cast<size_t>(w) * h, 0);
     } catch (const std::bad_alloc&) {
@@ -85,9 +72,9 @@ void PushWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h) {
 }
 
 void PopWindow() {
-    if (WindowLevel < 1) return;
-    if (WindowLevel <= SavedLevels) {
-        std::vector<uint16_t>& rect = savedRect[WindowLevel];
+    if (windows.level < 1) return;
+    if (windows.level <= SavedWindowLevels) {
+        std::vector<uint16_t>& rect = windows.savedRect[windows.level];
         int x = rect[0], y = rect[1], w = rect[2], h = rect[3];
         size_t next = 4;
         for (int c = x; c < x + w; ++c)
@@ -96,15 +83,15 @@ void PopWindow() {
         std::vector<uint16_t>().swap(rect);
         platform::ScreenChanged();
     }
-    platform::SetTextAttr(levelAttribute[WindowLevel]);
-    --WindowLevel;
+    platform::SetTextAttr(windows.levelAttribute[windows.level]);
+    --windows.level;
 }
 
 void OpenWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t style) {
     PushWindow(x, y, w, h);
     DrawFrame(x, y, static_cast<uint8_t>(x + w - 1), static_cast<uint8_t>(y + h - 1), style);
-    int length = static_cast<int>(WindowTitle.size());
-    std::string title = WindowTitle;
+    int length = static_cast<int>(windows.title.size());
+    std::string title = windows.title;
     int column = x + (w - length) / 2;
     // A title wider than the window keeps its end (for a path: the pattern) from the left edge on.
     if (length > w) {
@@ -114,7 +101,7 @@ void OpenWindow(uint8_t x, uint8_t y, uint8_t w, uint8_t h, uint8_t style) {
     platform::GotoXY(column, y);
     platform::WriteText(title);
     platform::GotoXY(x + 1, y + 1);
-    WindowTitle.clear();
+    windows.title.clear();
 }
 
 }  // namespace tui

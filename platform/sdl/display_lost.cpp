@@ -13,9 +13,6 @@
 
 namespace platform::sdl {
 
-bool displayLost = false;
-int quietedStandardError = -1;
-
 namespace {
 
 // Xlib's I/O error handler. Xlib ends the program itself if a handler returns, so this one never
@@ -36,10 +33,10 @@ namespace platform {
 
 void DisplayConnectionLost() {
     // The window went with the server: shutting the graphics down must not talk to it again.
-    sdl::displayLost = true;
+    sdl::state.displayLost = true;
     // The message must reach the user even when the connection broke while SDL's own messages were
     // kept off standard error.
-    if (sdl::quietedStandardError >= 0) dup2(sdl::quietedStandardError, STDERR_FILENO);
+    if (sdl::state.quietedStandardError >= 0) dup2(sdl::state.quietedStandardError, STDERR_FILENO);
     RunExitCleanups();
     std::fprintf(stderr, "%s: the display connection was lost\n", program_invocation_short_name);
     std::fflush(stdout);

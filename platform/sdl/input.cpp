@@ -6,23 +6,24 @@
 
 namespace platform::sdl {
 
-const KeyboardBackend* previousKeyboard = nullptr;
-
 namespace {
 
-std::deque<uint8_t> keys;  // raw key bytes from the window, oldest first
-MouseDriver mouse;
-std::chrono::steady_clock::time_point lastPoll;
+// The window's keys and mouse, one for the program.
+struct {
+    std::deque<uint8_t> keys;  // raw key bytes from the window, oldest first
+    MouseDriver mouse;         // the driver's state, fed by the window's events
+    std::chrono::steady_clock::time_point lastPoll;  // when SDL was last asked for events
+} input;
 
 // A buffered key raises the keyboard layer's look flag, which the terminal beneath may have
 // lowered, so that the next question sees it.
 void PushKey(uint8_t byte) {
-    keys.push_back(byte);
+    input.keys.push_back(byte);
     KeyLookDue();
 }
 void PushExtended(uint8_t second) {
-    keys.push_back(0);
-    keys.push_back(second);
+    input.keys.push_back(0);
+    input.keys.push_back(second);
     KeyLookDue();
 }
 
@@ -76,31 +77,31 @@ void Pump() {
 // most every 1.5 ms, a little less than a tick, so that every tick reaches it.
 void PumpNowAndThen() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastPoll < std::chrono::microseconds(1500)) return;
-    lastPoll = now;
+    if (now - input.lastPoll < std::chrono::microseconds(1500)) return;
+    input.lastPoll = now;
     Pump();
     Present(false);
 }
 
 bool PreviousKeyWaiting() {
-    return previousKeyboard != nullptr && previousKeyboard->keyWaiting();
+    return state.previousKeyboard != nullptr && state.previousKeyboard->keyWaiting();
 }
 
 bool KeyWaiting() {
-    if (keys.empty()) PumpNowAndThen();
-    return !keys.empty() || PreviousKeyWaiting();
+    if (input.keys.empty()) PumpNowAndThen();
+    return !input.keys.empty() || PreviousKeyWaiting();
 }
 
 uint8_t ReadChar() {
     for (;;) {
-        if (!keys.empty()) {
-            const uint8_t byte = keys.front();
-            keys.pop_front();
+        if (!input.keys.empty()) {
+            const uint8_t byte = input.keys.front();
+            input.keys.pop_front();
             return byte;
         }
-        if (PreviousKeyWaiting()) return previousKeyboard->readChar();
-        if (display.window == nullptr || !display.shown) {
-            return previousKeyboard != nullptr ? previousKeyboard->readChar() : 13;
+        if (PreviousKeyWaiting()) return state.previousKeyboard->readChar();
+        if (state.display.window == nullptr || !state.display.shown) {
+            return state.previousKeyboard != nullptr ? state.previousKeyboard->readChar() : 13;
         }
         Present(true);
         // Short waits, so that keys typed in the terminal are seen too.
@@ -114,18 +115,18 @@ KeyboardBackend sdlKeyboard = {KeyWaiting, ReadChar, false};
 void MouseCall(MouseRegisters& registers) {
     const int16_t function = registers.ax;
     if (function == 5) PumpNowAndThen();
-    ServeMouseCall(mouse, registers);
+    ServeMouseCall(input.mouse, registers);
     switch (function) {
         case 1:
         case 2:
             UpdatePointer();
             break;
         case 4:
-            if (display.window != nullptr && SDL_GetKeyboardFocus() == display.window) {
+            if (state.display.window != nullptr && SDL_GetKeyboardFocus() == state.display.window) {
                 const FrameView view = WindowView();
-                SDL_WarpMouseInWindow(display.window,
-                                      view.x + mouse.x * view.scale + view.scale / 2,
-                                      view.y + mouse.y * view.scale + view.scale / 2);
+                SDL_WarpMouseInWindow(state.display.window,
+                                      view.x + input.mouse.x * view.scale + view.scale / 2,
+                                      view.y + input.mouse.y * view.scale + view.scale / 2);
             }
             break;
         case 5:
@@ -148,21 +149,21 @@ int MouseButton(uint8_t sdlButton) {
 }  // namespace
 
 void HandleEvent(const SDL_Event& event) {
-    if (display.window == nullptr) return;
+    if (state.display.window == nullptr) return;
     if (event.type == SDL_WINDOWEVENT) {
-        if (event.window.windowID != SDL_GetWindowID(display.window)) return;
+        if (event.window.windowID != SDL_GetWindowID(state.display.window)) return;
         switch (event.window.event) {
             case SDL_WINDOWEVENT_CLOSE:
                 // Closing asks the program to stop what it shows; in text mode it also goes away.
                 PushKey(27);
                 if (!GraphicsActive()) {
-                    SDL_HideWindow(display.window);
-                    display.shown = false;
+                    SDL_HideWindow(state.display.window);
+                    state.display.shown = false;
                 }
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                display.redrawNeeded = true;
+                state.display.redrawNeeded = true;
                 break;
             default:
                 break;
@@ -179,17 +180,17 @@ void HandleEvent(const SDL_Event& event) {
             break;
         case SDL_MOUSEMOTION:
             WindowToFrame(WindowView(), event.motion.x, event.motion.y, x, y);
-            mouse.x = x;
-            mouse.y = y;
+            input.mouse.x = x;
+            input.mouse.y = y;
             break;
         case SDL_MOUSEBUTTONDOWN:
             // A click on the last picture while the program is in text mode means nothing to it.
             if (!GraphicsActive()) break;
             WindowToFrame(WindowView(), event.button.x, event.button.y, x, y);
-            MouseButtonDown(mouse, MouseButton(event.button.button), x, y);
+            MouseButtonDown(input.mouse, MouseButton(event.button.button), x, y);
             break;
         case SDL_MOUSEBUTTONUP:
-            MouseButtonUp(mouse, MouseButton(event.button.button));
+            MouseButtonUp(input.mouse, MouseButton(event.button.button));
             break;
         default:
             break;
@@ -204,14 +205,15 @@ void StartWindowInput() {
 
 // The pointer shows over the window in text mode, and in graphics mode when the driver shows it.
 void UpdatePointer() {
-    if (display.window == nullptr) return;
-    SDL_ShowCursor(mouse.visible || !GraphicsActive() ? SDL_ENABLE : SDL_DISABLE);
+    if (state.display.window == nullptr) return;
+    SDL_ShowCursor(input.mouse.visible || !GraphicsActive() ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void InstallInput() {
-    keys.clear();
-    mouse = MouseDriver{};
-    sdlKeyboard.interactive = previousKeyboard != nullptr && previousKeyboard->interactive;
+    input.keys.clear();
+    input.mouse = MouseDriver{};
+    sdlKeyboard.interactive =
+        state.previousKeyboard != nullptr && state.previousKeyboard->interactive;
     UseKeyboard(&sdlKeyboard);
     UseMouse(&sdlMouse);
 }

@@ -17,8 +17,20 @@ struct Window {
     uint64_t lastPresent = 0;   // SDL ticks, ms
 };
 
-extern Window display;
-extern const KeyboardBackend* previousKeyboard;
+// The state the files of the backend share, one for the program (audio.cpp and input.cpp keep
+// their own beside it).
+struct SharedState {
+    Window display;             // emptied when the window is destroyed
+    bool videoStarted = false;  // SDL's video subsystem runs
+    bool videoFailed = false;   // tried once; a missing display does not appear later
+    // The keyboard beneath the window's (the terminal's, which keeps counting); nullptr: none.
+    const KeyboardBackend* previousKeyboard = nullptr;
+    // Standard error as it was before the QuietStandardError alive now; -1 while none is.
+    int quietedStandardError = -1;
+    // Set once the connection to the X server has broken: nothing may be asked of the window then.
+    bool displayLost = false;
+};
+extern SharedState state;
 
 // While it lives, the messages that SDL and the libraries under it (display servers, sound
 // systems) write on standard error go nowhere: they would land in the middle of the text screen.
@@ -30,11 +42,6 @@ struct QuietStandardError {
     int saved = -1;
 };
 
-// Standard error as it was before the QuietStandardError alive now; -1 while none is.
-extern int quietedStandardError;
-
-// Set once the connection to the X server has broken: nothing may be asked of the window then.
-extern bool displayLost;
 // Makes DisplayConnectionLost Xlib's I/O error handler (done once SDL has started its video, so
 // that no handler of SDL's replaces it).
 void InstallDisplayLostHandler();

@@ -20,27 +20,24 @@ QuietStandardError::QuietStandardError() {
     saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     if (saved >= 0) dup2(nowhere, STDERR_FILENO);
     close(nowhere);
-    quietedStandardError = saved;
+    state.quietedStandardError = saved;
 }
 
 QuietStandardError::~QuietStandardError() {
     if (saved < 0) return;
-    quietedStandardError = -1;
+    state.quietedStandardError = -1;
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     close(saved);
 }
 
-Window display;
+SharedState state;
 
 namespace {
 
-bool videoStarted = false;
-bool videoFailed = false;  // tried once; a missing display does not appear later
-
 bool StartVideo() {
-    if (videoStarted) return true;
-    if (videoFailed) return false;
+    if (state.videoStarted) return true;
+    if (state.videoFailed) return false;
     // The terminal side owns SIGINT and SIGTERM; SDL must not turn them into window events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -50,18 +47,18 @@ bool StartVideo() {
     // over the console), so a window is only tried where one can appear, unless a driver is chosen.
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
         std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        videoFailed = true;
+        state.videoFailed = true;
         SetGraphicsError("no window system: DISPLAY is not set");
         return false;
     }
     QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        videoFailed = true;
+        state.videoFailed = true;
         SetGraphicsError(SDL_GetError());
         return false;
     }
     InstallDisplayLostHandler();
-    videoStarted = true;
+    state.videoStarted = true;
     return true;
 }
 
@@ -75,29 +72,31 @@ int InitialScale() {
 }
 
 void DestroyWindow() {
-    if (display.texture != nullptr) SDL_DestroyTexture(display.texture);
-    if (display.renderer != nullptr) SDL_DestroyRenderer(display.renderer);
-    if (display.window != nullptr) SDL_DestroyWindow(display.window);
-    display = Window{};
+    if (state.display.texture != nullptr) SDL_DestroyTexture(state.display.texture);
+    if (state.display.renderer != nullptr) SDL_DestroyRenderer(state.display.renderer);
+    if (state.display.window != nullptr) SDL_DestroyWindow(state.display.window);
+    state.display = Window{};
 }
 
 bool CreateWindow() {
     const int scale = InitialScale();
-    display.window = SDL_CreateWindow(
+    state.display.window = SDL_CreateWindow(
         GraphicsTitle(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FrameWidth * scale,
         FrameHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    if (display.window != nullptr) {
-        SDL_SetWindowMinimumSize(display.window, FrameWidth, FrameHeight);
-        display.renderer = SDL_CreateRenderer(display.window, -1, 0);
-        if (display.renderer == nullptr) {
-            display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_SOFTWARE);
+    if (state.display.window != nullptr) {
+        SDL_SetWindowMinimumSize(state.display.window, FrameWidth, FrameHeight);
+        state.display.renderer = SDL_CreateRenderer(state.display.window, -1, 0);
+        if (state.display.renderer == nullptr) {
+            state.display.renderer =
+                SDL_CreateRenderer(state.display.window, -1, SDL_RENDERER_SOFTWARE);
         }
     }
-    if (display.renderer != nullptr) {
-        display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STREAMING, FrameWidth, FrameHeight);
+    if (state.display.renderer != nullptr) {
+        state.display.texture =
+            SDL_CreateTexture(state.display.renderer, SDL_PIXELFORMAT_ARGB8888,
+                              SDL_TEXTUREACCESS_STREAMING, FrameWidth, FrameHeight);
     }
-    if (display.texture == nullptr) {
+    if (state.display.texture == nullptr) {
         SetGraphicsError(SDL_GetError());
         DestroyWindow();
         return false;
@@ -109,7 +108,7 @@ bool CreateWindow() {
 bool Upload() {
     void* pixels;
     int pitch;
-    if (SDL_LockTexture(display.texture, nullptr, &pixels, &pitch) != 0) return false;
+    if (SDL_LockTexture(state.display.texture, nullptr, &pixels, &pitch) != 0) return false;
     const uint8_t* frame = FramePixels();
     for (int y = 0; y < FrameHeight; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
@@ -117,31 +116,31 @@ bool Upload() {
             row[x] = 0xFF000000u | Palette[frame[x] & 15];
         frame += FrameWidth;
     }
-    SDL_UnlockTexture(display.texture);
+    SDL_UnlockTexture(state.display.texture);
     return true;
 }
 
 // Draws the texture into the back buffer, scaled and letterboxed.
 void Render() {
     int width, height;
-    SDL_GetRendererOutputSize(display.renderer, &width, &height);
+    SDL_GetRendererOutputSize(state.display.renderer, &width, &height);
     const FrameView view = FitFrame(width, height);
     const SDL_Rect target = {view.x, view.y, FrameWidth * view.scale, FrameHeight * view.scale};
-    SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(display.renderer);
-    SDL_RenderCopy(display.renderer, display.texture, nullptr, &target);
+    SDL_SetRenderDrawColor(state.display.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(state.display.renderer);
+    SDL_RenderCopy(state.display.renderer, state.display.texture, nullptr, &target);
 }
 
 bool Open() {
     if (!StartVideo()) return false;
-    if (display.window == nullptr && !CreateWindow()) return false;
-    if (!display.shown) {
-        SDL_ShowWindow(display.window);
-        SDL_RaiseWindow(display.window);
-        display.shown = true;
+    if (state.display.window == nullptr && !CreateWindow()) return false;
+    if (!state.display.shown) {
+        SDL_ShowWindow(state.display.window);
+        SDL_RaiseWindow(state.display.window);
+        state.display.shown = true;
         StartWindowInput();
     }
-    display.redrawNeeded = true;
+    state.display.redrawNeeded = true;
     UpdatePointer();
     return true;
 }
@@ -155,22 +154,22 @@ void PresentNow() {
 }
 
 void Hide() {
-    if (display.window == nullptr || !display.shown) return;
-    SDL_HideWindow(display.window);
-    display.shown = false;
+    if (state.display.window == nullptr || !state.display.shown) return;
+    SDL_HideWindow(state.display.window);
+    state.display.shown = false;
 }
 
 void SetTitle(const char* title) {
-    if (display.window != nullptr) SDL_SetWindowTitle(display.window, title);
+    if (state.display.window != nullptr) SDL_SetWindowTitle(state.display.window, title);
 }
 
 void Shutdown() {
     CloseAudio();
     // With the server gone, closing the window would only ask Xlib for more of the same error.
-    if (displayLost) return;
+    if (state.displayLost) return;
     DestroyWindow();
-    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoStarted = false;
+    if (state.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    state.videoStarted = false;
     SDL_Quit();
 }
 
@@ -179,26 +178,26 @@ const GraphicsBackend sdlGraphics = {Open, Close, PresentNow, Hide, SetTitle, Sh
 }  // namespace
 
 bool VideoStarted() {
-    return videoStarted;
+    return state.videoStarted;
 }
 
 void Present(bool now) {
-    if (display.window == nullptr || !display.shown) return;
-    display.frameStale |= TakeFrameChanged();
-    if (!display.frameStale && !display.redrawNeeded) return;
+    if (state.display.window == nullptr || !state.display.shown) return;
+    state.display.frameStale |= TakeFrameChanged();
+    if (!state.display.frameStale && !state.display.redrawNeeded) return;
     const uint64_t ticks = SDL_GetTicks64();
-    if (!now && ticks - display.lastPresent < 16) return;
-    if (display.frameStale && !Upload()) return;
+    if (!now && ticks - state.display.lastPresent < 16) return;
+    if (state.display.frameStale && !Upload()) return;
     Render();
-    SDL_RenderPresent(display.renderer);
-    display.frameStale = false;
-    display.redrawNeeded = false;
-    display.lastPresent = ticks;
+    SDL_RenderPresent(state.display.renderer);
+    state.display.frameStale = false;
+    state.display.redrawNeeded = false;
+    state.display.lastPresent = ticks;
 }
 
 FrameView WindowView() {
     int width = FrameWidth, height = FrameHeight;
-    if (display.window != nullptr) SDL_GetWindowSize(display.window, &width, &height);
+    if (state.display.window != nullptr) SDL_GetWindowSize(state.display.window, &width, &height);
     return FitFrame(width, height);
 }
 
@@ -207,7 +206,7 @@ FrameView WindowView() {
 namespace platform {
 
 void UseSdlPlatform(const KeyboardBackend* previous) {
-    sdl::previousKeyboard = previous;
+    sdl::state.previousKeyboard = previous;
     UseGraphics(&sdl::sdlGraphics);
     sdl::InstallInput();
     sdl::InstallAudio();
@@ -215,23 +214,23 @@ void UseSdlPlatform(const KeyboardBackend* previous) {
 }
 
 uint32_t GraphicsWindowId() {
-    return sdl::display.window != nullptr ? SDL_GetWindowID(sdl::display.window) : 0;
+    return sdl::state.display.window != nullptr ? SDL_GetWindowID(sdl::state.display.window) : 0;
 }
 
 bool SaveWindowPng(const std::string& path) {
-    if (sdl::display.window == nullptr) return false;
+    if (sdl::state.display.window == nullptr) return false;
     sdl::Present(true);
     // The back buffer is undefined after a present, so the picture is drawn again to be read.
-    sdl::display.frameStale |= TakeFrameChanged();
-    if (sdl::display.frameStale && !sdl::Upload()) return false;
-    sdl::display.frameStale = false;
+    sdl::state.display.frameStale |= TakeFrameChanged();
+    if (sdl::state.display.frameStale && !sdl::Upload()) return false;
+    sdl::state.display.frameStale = false;
     sdl::Render();
     int width, height;
-    SDL_GetRendererOutputSize(sdl::display.renderer, &width, &height);
+    SDL_GetRendererOutputSize(sdl::state.display.renderer, &width, &height);
     std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    const bool read = SDL_RenderReadPixels(sdl::display.renderer, nullptr, SDL_PIXELFORMAT_RGB24,
-                                           rgb.data(), width * 3) == 0;
-    SDL_RenderPresent(sdl::display.renderer);
+    const bool read = SDL_RenderReadPixels(sdl::state.display.renderer, nullptr,
+                                           SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) == 0;
+    SDL_RenderPresent(sdl::state.display.renderer);
     return read && WritePngRgb(path, width, height, rgb.data());
 }
 

@@ -34,32 +34,39 @@ namespace {
 constexpr int64_t DrawIntervalNs = 16'000'000;        // at most about 60 pictures a second
 constexpr std::chrono::milliseconds LookInterval{2};  // how often KeyWaiting looks at the terminal
 
-SCREEN* screen = nullptr;
-volatile sig_atomic_t active = 0;
-struct termios originalTermios;
-char restoreSequence[256];  // what the signal handler writes to give the terminal back
-size_t restoreLength = 0;
-volatile sig_atomic_t resized = 0;
-
 enum class ColourKind { None, Eight, Sixteen };
-ColourKind colours = ColourKind::None;
-bool utf8 = false;
 
-uint16_t shown[ScreenColumns * ScreenRows];  // what the terminal shows now
-bool redrawAll = true;
-bool dirty = true;
-int shownCursor = -1;  // curs_set value in effect
-int64_t lastDraw = 0;
+// The terminal, one for the program: what was taken over and must be given back, what it shows,
+// the keys it sent, and the ticker thread. Besides the program's thread, the signal handlers use
+// the first group (with async-signal-safe calls only), the ticker its own members.
+struct {
+    SCREEN* screen = nullptr;          // ncurses' screen while the terminal is taken
+    volatile sig_atomic_t active = 0;  // taken; the signal handler gives it back and clears this
+    struct termios originalTermios;    // the settings found at start
+    char restoreSequence[256];         // what the signal handler writes to give the terminal back
+    size_t restoreLength = 0;
+    struct sigaction previous[NSIG];    // the handlers before ours, which a signal goes on to
+    volatile sig_atomic_t resized = 0;  // set by SIGWINCH: the size is asked before the next draw
 
-KeyDecoder decoder;
-std::string keys;  // decoded key bytes, oldest first
-int64_t lastDecode = 0;
-// Raises the keyboard layer's look flag every LookInterval: between looks a battle cycle's key
-// test is one load of that flag.
-std::thread ticker;
-std::mutex tickerMutex;
-std::condition_variable tickerWake;
-bool tickerStop = false;
+    ColourKind colours = ColourKind::None;       // what the terminal can show
+    bool utf8 = false;                           // the locale's characters are UTF-8
+    uint16_t shown[ScreenColumns * ScreenRows];  // what the terminal shows now
+    bool redrawAll = true;  // every cell is drawn next time, not only those that changed
+    bool dirty = true;      // the screen memory changed since the last draw
+    int shownCursor = -1;   // curs_set value in effect
+    int64_t lastDraw = 0;   // when the last draw was, in steady nanoseconds
+
+    KeyDecoder decoder;
+    std::string keys;        // decoded key bytes, oldest first
+    int64_t lastDecode = 0;  // when the decoder was last given the time, in steady nanoseconds
+
+    // Raises the keyboard layer's look flag every LookInterval: between looks a battle cycle's
+    // key test is one load of that flag.
+    std::thread ticker;
+    std::mutex tickerMutex;
+    std::condition_variable tickerWake;
+    bool tickerStop = false;
+} terminal;
 
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -78,18 +85,18 @@ short PairOf(int fg, int bg, int foregrounds) {
 }
 
 void InitColours() {
-    colours = ColourKind::None;
+    terminal.colours = ColourKind::None;
     if (!has_colors() || start_color() == ERR) return;
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     if (COLORS >= 16 && COLOR_PAIRS >= 128) {
-        colours = ColourKind::Sixteen;
+        terminal.colours = ColourKind::Sixteen;
         for (int bg = 0; bg < 8; ++bg)
             for (int fg = 0; fg < 16; ++fg)
                 if (PairOf(fg, bg, 16) != 0)
                     init_pair(PairOf(fg, bg, 16), static_cast<short>(pcToAnsi[fg & 7] + (fg & 8)),
                               pcToAnsi[bg]);
     } else if (COLOR_PAIRS >= 64) {
-        colours = ColourKind::Eight;
+        terminal.colours = ColourKind::Eight;
         for (int bg = 0; bg < 8; ++bg)
             for (int fg = 0; fg < 8; ++fg)
                 if (PairOf(fg, bg, 8) != 0)
@@ -101,7 +108,7 @@ void Style(uint8_t attribute, attr_t& attrs, short& pair) {
     int fg = attribute & 0x0F, bg = (attribute >> 4) & 7;
     attrs = (attribute & 0x80) ? A_BLINK : A_NORMAL;
     pair = 0;
-    switch (colours) {
+    switch (terminal.colours) {
         case ColourKind::Sixteen:
             pair = PairOf(fg, bg, 16);
             break;
@@ -128,35 +135,37 @@ wchar_t AsciiGlyph(uint8_t c) {
 }
 
 void Draw() {
-    if (!active) return;
-    if (resized) {
-        resized = 0;
+    if (!terminal.active) return;
+    if (terminal.resized) {
+        terminal.resized = 0;
         struct winsize size;
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) resizeterm(size.ws_row, size.ws_col);
         clearok(curscr, TRUE);
-        redrawAll = true;
+        terminal.redrawAll = true;
     }
     const uint16_t* memory = ScreenMemory();
     for (int i = 0; i < ScreenColumns * ScreenRows; ++i) {
-        if (!redrawAll && memory[i] == shown[i]) continue;
-        shown[i] = memory[i];
+        if (!terminal.redrawAll && memory[i] == terminal.shown[i]) continue;
+        terminal.shown[i] = memory[i];
         attr_t attrs;
         short pair;
         Style(CellAttribute(memory[i]), attrs, pair);
         uint8_t c = CellCharacter(memory[i]);
-        wchar_t glyph[2] = {utf8 ? static_cast<wchar_t>(Cp437ToUnicode(c)) : AsciiGlyph(c), 0};
+        wchar_t glyph[2] = {terminal.utf8 ? static_cast<wchar_t>(Cp437ToUnicode(c)) : AsciiGlyph(c),
+                            0};
         cchar_t cell;
         setcchar(&cell, glyph, attrs, pair, nullptr);
         mvadd_wch(i / ScreenColumns, i % ScreenColumns, &cell);
     }
-    redrawAll = false;
+    terminal.redrawAll = false;
     uint16_t shape = CursorShape();
     int visibility = (shape & 0x2000) ? 0 : (shape >> 8) < 6 ? 2 : 1;
-    if (visibility != shownCursor && curs_set(visibility) != ERR) shownCursor = visibility;
+    if (visibility != terminal.shownCursor && curs_set(visibility) != ERR)
+        terminal.shownCursor = visibility;
     move(WhereY() - 1, WhereX() - 1);
     refresh();
-    dirty = false;
-    lastDraw = Now();
+    terminal.dirty = false;
+    terminal.lastDraw = Now();
 }
 
 [[noreturn]] void TerminalGone() {
@@ -181,91 +190,92 @@ void ReadInput(int timeoutMs) {
         TerminalGone();
     }
     int64_t now = Now();
-    int elapsedMs = static_cast<int>((now - lastDecode) / 1'000'000);
+    int elapsedMs = static_cast<int>((now - terminal.lastDecode) / 1'000'000);
     if (count > 0 || elapsedMs > 0) {
-        DecodeKeys(decoder, std::string_view(bytes, static_cast<size_t>(count)), elapsedMs, keys);
-        lastDecode = now;
+        DecodeKeys(terminal.decoder, std::string_view(bytes, static_cast<size_t>(count)), elapsedMs,
+                   terminal.keys);
+        terminal.lastDecode = now;
     }
-    if (!keys.empty()) KeyLookDue();  // a buffered key must be seen at the next question
+    if (!terminal.keys.empty()) KeyLookDue();  // a buffered key must be seen at the next question
 }
 
 void Tick() {
-    std::unique_lock<std::mutex> lock(tickerMutex);
-    while (!tickerStop) {
-        tickerWake.wait_for(lock, LookInterval);
+    std::unique_lock<std::mutex> lock(terminal.tickerMutex);
+    while (!terminal.tickerStop) {
+        terminal.tickerWake.wait_for(lock, LookInterval);
         KeyLookDue();
     }
 }
 
 void StartTicker() {
-    tickerStop = false;
-    ticker = std::thread(Tick);
+    terminal.tickerStop = false;
+    terminal.ticker = std::thread(Tick);
 }
 
 void StopTicker() {
-    if (!ticker.joinable()) return;
+    if (!terminal.ticker.joinable()) return;
     {
-        std::lock_guard<std::mutex> lock(tickerMutex);
-        tickerStop = true;
+        std::lock_guard<std::mutex> lock(terminal.tickerMutex);
+        terminal.tickerStop = true;
     }
-    tickerWake.notify_one();
-    ticker.join();
+    terminal.tickerWake.notify_one();
+    terminal.ticker.join();
 }
 
 // Asked while the look flag is up: a buffered key, or the ticker says it is time to look. The
 // flag goes down before the look, so a tick during the look is not lost; ReadInput raises it
 // again when the look found a key.
 bool TerminalKeyWaiting() {
-    if (!keys.empty()) return true;
+    if (!terminal.keys.empty()) return true;
     KeyLookDone();
     ReadInput(0);
-    if (dirty && Now() - lastDraw >= DrawIntervalNs) Draw();
-    return !keys.empty();
+    if (terminal.dirty && Now() - terminal.lastDraw >= DrawIntervalNs) Draw();
+    return !terminal.keys.empty();
 }
 
 uint8_t TerminalReadChar() {
-    while (keys.empty()) {
-        if (dirty || resized) Draw();
-        ReadInput(DecoderTimeout(decoder));
+    while (terminal.keys.empty()) {
+        if (terminal.dirty || terminal.resized) Draw();
+        ReadInput(DecoderTimeout(terminal.decoder));
     }
-    uint8_t c = static_cast<uint8_t>(keys[0]);
-    keys.erase(0, 1);
+    uint8_t c = static_cast<uint8_t>(terminal.keys[0]);
+    terminal.keys.erase(0, 1);
     return c;
 }
 
 const KeyboardBackend terminalKeyboard = {TerminalKeyWaiting, TerminalReadChar, true};
 
 void ScreenChangedHook() {
-    dirty = true;
-    if (Now() - lastDraw >= DrawIntervalNs) Draw();
+    terminal.dirty = true;
+    if (Now() - terminal.lastDraw >= DrawIntervalNs) Draw();
 }
 void PresentHook() {
-    if (dirty) Draw();
+    if (terminal.dirty) Draw();
 }
 void SuspendHook() {
-    if (!active) return;
+    if (!terminal.active) return;
     Draw();
     def_prog_mode();
     endwin();
 }
 void ResumeHook() {
-    if (!active) return;
+    if (!terminal.active) return;
     reset_prog_mode();
     clearok(curscr, TRUE);
-    redrawAll = true;
-    shownCursor = -1;
-    decoder = KeyDecoder{};
-    keys.clear();
+    terminal.redrawAll = true;
+    terminal.shownCursor = -1;
+    terminal.decoder = KeyDecoder{};
+    terminal.keys.clear();
     Draw();
 }
 void BellHook() {
-    if (active) beep();
+    if (terminal.active) beep();
 }
 
 // The terminal is in the shell's mode here: one key is read raw, and what else that key sent (the
 // rest of an escape sequence) is swallowed, so that nothing leaks into the program's keys.
 bool PauseHook(std::string_view prompt) {
-    if (!active) return false;
+    if (!terminal.active) return false;
     std::fprintf(stdout, "\n%.*s", static_cast<int>(prompt.size()), prompt.data());
     std::fflush(stdout);
     struct termios shell;
@@ -293,7 +303,7 @@ const ScreenBackend terminalScreen = {ScreenChangedHook, PresentHook, SuspendHoo
                                       BellHook};
 
 void TerminalSound(int16_t) {
-    if (active) beep();
+    if (terminal.active) beep();
 }
 void TerminalNoSound() {}
 void TerminalDelay(int16_t ms) {
@@ -305,31 +315,31 @@ const SpeakerBackend terminalSpeaker = {TerminalSound, TerminalNoSound, Terminal
 
 constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                   SIGBUS, SIGFPE,  SIGILL, SIGABRT};
-struct sigaction previous[NSIG];
 
 // Only async-signal-safe calls: the sequence that leaves the full-screen mode, then the saved
 // terminal settings; then the signal goes on to what handled it before.
 void OnSignal(int sig) {
-    if (active) {
-        active = 0;
-        [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, restoreSequence, restoreLength);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &originalTermios);
+    if (terminal.active) {
+        terminal.active = 0;
+        [[maybe_unused]] ssize_t ignored =
+            write(STDOUT_FILENO, terminal.restoreSequence, terminal.restoreLength);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &terminal.originalTermios);
     }
-    sigaction(sig, &previous[sig], nullptr);
+    sigaction(sig, &terminal.previous[sig], nullptr);
     raise(sig);
 }
 
 void OnResize(int) {
-    resized = 1;
+    terminal.resized = 1;
 }
 
 void AppendCapability(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
     if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
     size_t length = std::strlen(value);
-    if (restoreLength + length >= sizeof restoreSequence) return;
-    std::memcpy(restoreSequence + restoreLength, value, length);
-    restoreLength += length;
+    if (terminal.restoreLength + length >= sizeof terminal.restoreSequence) return;
+    std::memcpy(terminal.restoreSequence + terminal.restoreLength, value, length);
+    terminal.restoreLength += length;
 }
 
 void InstallSignals() {
@@ -349,12 +359,12 @@ void InstallSignals() {
 // signal ends the program the way it would without the terminal.
 void SaveSignals() {
     for (int sig : handledSignals)
-        sigaction(sig, nullptr, &previous[sig]);
+        sigaction(sig, nullptr, &terminal.previous[sig]);
 }
 
 void RestoreSignals() {
     for (int sig : handledSignals)
-        sigaction(sig, &previous[sig], nullptr);
+        sigaction(sig, &terminal.previous[sig], nullptr);
 }
 
 [[noreturn]] void Refuse(const char* why) {
@@ -365,15 +375,15 @@ void RestoreSignals() {
 }  // namespace
 
 void StartTerminal() {
-    if (active) return;
+    if (terminal.active) return;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         Refuse("needs a terminal: standard input and output must be a terminal");
     std::setlocale(LC_ALL, "");
-    utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    tcgetattr(STDIN_FILENO, &originalTermios);
+    terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    tcgetattr(STDIN_FILENO, &terminal.originalTermios);
     SaveSignals();
-    screen = newterm(nullptr, stdout, stdin);
-    if (screen == nullptr) {
+    terminal.screen = newterm(nullptr, stdout, stdin);
+    if (terminal.screen == nullptr) {
         const char* term = std::getenv("TERM");
         std::string why =
             std::string("cannot use the terminal type \"") + (term ? term : "") + "\"";
@@ -382,8 +392,8 @@ void StartTerminal() {
     if (COLS < ScreenColumns || LINES < ScreenRows) {
         int width = COLS, height = LINES;
         endwin();
-        delscreen(screen);
-        screen = nullptr;
+        delscreen(terminal.screen);
+        terminal.screen = nullptr;
         char why[160];
         std::snprintf(why, sizeof why,
                       "needs a terminal of at least 80 x 25 characters; this one is %d x %d", width,
@@ -396,16 +406,16 @@ void StartTerminal() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, FALSE);  // the sequences are decoded here, into PC keys
     InitColours();
-    restoreLength = 0;
+    terminal.restoreLength = 0;
     AppendCapability("sgr0");
     AppendCapability("cnorm");
     AppendCapability("rmcup");
-    SetVideoMode(colours == ColourKind::None ? 7 : 3);
-    active = 1;
-    redrawAll = true;
-    dirty = true;
-    shownCursor = -1;
-    lastDecode = Now();
+    SetVideoMode(terminal.colours == ColourKind::None ? 7 : 3);
+    terminal.active = 1;
+    terminal.redrawAll = true;
+    terminal.dirty = true;
+    terminal.shownCursor = -1;
+    terminal.lastDecode = Now();
     InstallSignals();
     StartTicker();
     AddExitCleanup(StopTerminal);
@@ -418,8 +428,8 @@ void StartTerminal() {
 }
 
 void StopTerminal() {
-    if (!active || screen == nullptr) return;
-    active = 0;
+    if (!terminal.active || terminal.screen == nullptr) return;
+    terminal.active = 0;
     StopTicker();
     UseScreen(nullptr);
     UseKeyboard(nullptr);
@@ -427,8 +437,8 @@ void StopTerminal() {
     UseChildPause(nullptr);
     curs_set(1);
     endwin();
-    delscreen(screen);
-    screen = nullptr;
+    delscreen(terminal.screen);
+    terminal.screen = nullptr;
     RestoreSignals();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/virtual/mouse_beep.h"
 
+#include <utility>
+
 #include "platform/speaker.h"
 
 namespace platform {
@@ -7,9 +9,12 @@ namespace platform {
 namespace {
 
 MouseDriver driver;
+std::function<void(const MouseRegisters&)> callHook;
 
 void Call(MouseRegisters& registers) {
+    const MouseRegisters asked = registers;
     ServeMouseCall(driver, registers);
+    if (callHook) callHook(asked);
 }
 
 const MouseBackend scriptedMouse = {Call};
@@ -34,6 +39,7 @@ const SpeakerBackend recorder = {StartTone, StopTone, CountDelay};
 
 void UseVirtualMouse() {
     driver = MouseDriver{};
+    callHook = nullptr;
     UseMouse(&scriptedMouse);
 }
 
@@ -44,6 +50,10 @@ void PressVirtualMouse(int16_t x, int16_t y) {
 
 const MouseDriver& VirtualMouse() {
     return driver;
+}
+
+void OnVirtualMouseCall(std::function<void(const MouseRegisters& asked)> hook) {
+    callHook = std::move(hook);
 }
 
 void UseBeepRecorder() {

@@ -7,7 +7,6 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
-#include "platform/virtual/scripted_keys.h"
 
 namespace platform {
 
@@ -56,31 +55,12 @@ void StopVirtualText() {
     UseSpeaker(nullptr);
 }
 
-void ScriptKeyBytes(std::string_view bytes) {
-    keyscript::Bytes(bytes);
-}
-
-void ScriptKeys(std::initializer_list<uint8_t> codes) {
-    keyscript::Keys(codes);
-}
-
-void ScriptText(std::string_view text) {
-    keyscript::Text(text);
-}
-
-void ScriptSnapshot() {
-    keyscript::Call([] { snapshots.push_back(DumpScreen()); });
+void ScriptSnapshot(keyscript::Seen seen) {
+    keyscript::Call([] { snapshots.push_back(DumpScreen()); }, seen);
 }
 
 const std::vector<std::string>& Snapshots() {
     return snapshots;
-}
-
-size_t KeysLeft() {
-    return keyscript::EntriesLeft();
-}
-bool KeyScriptExhausted() {
-    return keyscript::RanOut();
 }
 
 std::string RowText(int row) {

@@ -1,11 +1,12 @@
 #pragma once
 // The virtual text backend, for tests: the screen memory read back as text and attributes, keys
-// from the scripted keyboard (platform/virtual/scripted_keys.h), the speaker's calls recorded.
+// from the scripted keyboard (platform/scripted_keys/scripted_keys.h), the speaker's calls
+// recorded.
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "platform/scripted_keys/scripted_keys.h"
 
 namespace platform {
 
@@ -16,20 +17,11 @@ void RefreshVirtualText();
 // Puts back the defaults (no screen, no keyboard, the terminal bell).
 void StopVirtualText();
 
-// The keys below are keys already typed (keyscript::AtOnce): KeyWaiting reports them.
-// Appends raw key bytes to the script: an extended key as 0 followed by its second code.
-void ScriptKeyBytes(std::string_view bytes);
-// Appends key codes as the toolkit names them: a code above 127 becomes 0, code - 128.
-void ScriptKeys(std::initializer_list<uint8_t> codes);
-void ScriptText(std::string_view text);  // each character as a key
-// Marks the place in the script where the screen is to be taken: when the program asks for the
-// key after the mark, the screen (as DumpScreen gives it) is added to Snapshots().
-void ScriptSnapshot();
+// The keys come from the scripted keyboard (platform::keyscript). Marks the place in the script
+// where the screen is to be taken: when the script comes to the mark (keyscript::Call, `seen` as
+// there), the screen as DumpScreen gives it is added to Snapshots().
+void ScriptSnapshot(keyscript::Seen seen = keyscript::AtOnce);
 const std::vector<std::string>& Snapshots();
-size_t KeysLeft();  // keys and snapshot marks not yet taken
-// Reading past the end of the script returns Esc and sets this flag; a program that still asks
-// after many more reads is stuck, and the test ends with a message.
-bool KeyScriptExhausted();
 
 // The characters of a row (1 to 25) as UTF-8, code page 437 glyphs as Unicode, 80 columns.
 std::string RowText(int row);

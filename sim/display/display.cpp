@@ -23,6 +23,8 @@
 
 namespace sim {
 
+DisplayState display;
+
 namespace {
 
 constexpr int16_t TaskBarRow[2] = {15, 19};
@@ -34,9 +36,6 @@ constexpr int16_t TopTextY = 10;
 // Each counter of the tally has the 40 pixels up to the next one: 5 characters.
 constexpr int16_t TallyFieldWidth = 40;
 constexpr size_t TallyFieldChars = TallyFieldWidth / platform::CharWidth;
-
-// The next DrawCycleStatus is the one before the battle's first cycle.
-bool beforeFirstCycle = false;
 
 uint8_t WarriorColor(int w) {
     return static_cast<uint8_t>(settings.warriorColor[w] & 15);
@@ -77,7 +76,7 @@ void TakePaceKeys() {
 }  // namespace
 
 void PrintCounters(const Battle& battle) {
-    platform::GotoXY(25, tui::StatusRow - 2);
+    platform::GotoXY(25, tui::menus.statusRow - 2);
     if (battle.cyclesLeft % CountersEvery != 0) return;
     char line[40];
     std::snprintf(line, sizeof line, "%6d %6d %6d", battle.queues[0].count, battle.queues[1].count,
@@ -100,9 +99,9 @@ int16_t MapFrameBottom() {
 bool InitBattleDisplay(const Battle& battle, const BattleTally& tally,
                        const std::string (&names)[2]) {
     if (!settings.displayOn) {
-        platform::GotoXY(1, tui::StatusRow - 2);
+        platform::GotoXY(1, tui::menus.statusRow - 2);
         platform::WriteText("Task1 Task2 Cycles : ");
-        beforeFirstCycle = true;
+        display.beforeFirstCycle = true;
         return true;
     }
     platform::SetGraphicsTitle(WindowTitle(names));
@@ -120,7 +119,7 @@ bool InitBattleDisplay(const Battle& battle, const BattleTally& tally,
     platform::OutTextXY(10, 480, KeyHelp);
     DrawPace();
     RestartPace();
-    beforeFirstCycle = true;
+    display.beforeFirstCycle = true;
     return true;
 }
 
@@ -150,8 +149,8 @@ void DrawStep(const Battle& battle, int w, int16_t pc) {
 }
 
 void DrawCycleStatus(const Battle& battle) {
-    const bool first = beforeFirstCycle;
-    beforeFirstCycle = false;
+    const bool first = display.beforeFirstCycle;
+    display.beforeFirstCycle = false;
     if (!settings.displayOn) {
         if (!first) PrintCounters(battle);
         return;
@@ -247,7 +246,7 @@ void RunAutomatically(Battle& battle) {
 }  // namespace
 
 void RunBattle(Battle& battle, Series& series) {
-    breakpoint = -1;
+    display.breakpoint = -1;
     StartBattle(battle);
     if (series.battlesLeft > 0) {
         RunAutomatically(battle);

@@ -10,8 +10,17 @@
 
 namespace sim {
 
-// Window 2 shows warrior 1's task list instead of warrior 2's listing; kept from battle to battle.
-extern bool showTaskList;
+// The battle screen's state, one for the program: what the stepping mode inspects and shows,
+// kept from battle to battle, and where the drawing of the battle under way stands.
+struct DisplayState {
+    int16_t cursor = 0;       // inspected core address; put on warrior 1 when a battle is prepared
+    int16_t breakpoint = -1;  // address at which a run stops, -1 for none; cleared by RunBattle
+    // Window 2 shows warrior 1's task list instead of warrior 2's listing.
+    bool showTaskList = false;
+    // The next DrawCycleStatus is the one before the battle's first cycle.
+    bool beforeFirstCycle = false;
+};
+extern DisplayState display;
 
 constexpr int16_t CellsPerRow = 150;
 constexpr int16_t MapLeft = 5;
@@ -70,7 +79,7 @@ void DrawListing(const Battle& battle, int16_t centre, int w, int n);
 // ones that run last.
 void DrawTaskList(const Battle& battle, int w, int n);
 // Window 1 around warrior 1, window 2 around warrior 2 (or warrior 1's task list), window 3
-// around the stepping mode's cursor.
+// around the stepping mode's cursor (display.cursor).
 void DrawWindows(const Battle& battle);
 
 // One listing line, as '12   MOV #0      @-1': the cell at `address` of the battle's core.

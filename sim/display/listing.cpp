@@ -13,8 +13,6 @@
 
 namespace sim {
 
-bool showTaskList = false;
-
 namespace {
 
 constexpr int16_t WindowLines = 15;
@@ -76,7 +74,7 @@ void DrawListing(const Battle& battle, int16_t centre, int w, int n) {
         const int a = ((c - 5 + i) % coreSize + coreSize) % coreSize;
         uint8_t background = platform::Black;
         if (a == c) background = highlight;
-        if (a == breakpoint) background = platform::Blue;
+        if (a == display.breakpoint) background = platform::Blue;
         DrawLine(WindowX(n), static_cast<int16_t>(ListingTop + LineSpacing * i), background,
                  ListingText(battle, static_cast<int16_t>(a)));
     }
@@ -113,12 +111,12 @@ void DrawTaskList(const Battle& battle, int w, int n) {
 
 void DrawWindows(const Battle& battle) {
     DrawListing(battle, -1, 1, 1);
-    if (showTaskList) {
+    if (display.showTaskList) {
         DrawTaskList(battle, 1, 2);
     } else {
         DrawListing(battle, -1, 2, 2);
     }
-    DrawListing(battle, cursor, 1, 3);
+    DrawListing(battle, display.cursor, 1, 3);
 }
 
 }  // namespace sim

@@ -15,24 +15,17 @@
 
 namespace sim {
 
-int16_t cursor = 0;
-int16_t breakpoint = -1;
-
 namespace {
 
 SteppingState CurrentState() {
-    return {cursor,
-            breakpoint,
-            showTaskList,
-            settings.markWrites,
-            settings.markDecrements,
-            settings.markReads};
+    return {display.cursor,      display.breakpoint,      display.showTaskList,
+            settings.markWrites, settings.markDecrements, settings.markReads};
 }
 
 void Adopt(const SteppingState& state) {
-    cursor = state.cursor;
-    breakpoint = state.breakpoint;
-    showTaskList = state.showTaskList;
+    display.cursor = state.cursor;
+    display.breakpoint = state.breakpoint;
+    display.showTaskList = state.showTaskList;
     settings.markWrites = state.markWrites;
     settings.markDecrements = state.markDecrements;
     settings.markReads = state.markReads;
@@ -56,7 +49,7 @@ bool WaitForCommand(int16_t& x, int16_t& y) {
 
 bool AtBreakpoint(const Battle& battle) {
     const TaskQueue& queue = battle.queues[0];
-    return queue.entries[queue.current].address == breakpoint;
+    return queue.entries[queue.current].address == display.breakpoint;
 }
 
 void RunToStop(Battle& battle) {
@@ -86,8 +79,8 @@ void SelectCell(const Battle& battle, int16_t x, int16_t y) {
         tui::Beep(50, 100);
         return;
     }
-    cursor = static_cast<int16_t>(a);
-    DrawListing(battle, cursor, 1, 3);
+    display.cursor = static_cast<int16_t>(a);
+    DrawListing(battle, display.cursor, 1, 3);
 }
 
 }  // namespace
@@ -125,9 +118,9 @@ void SteppingMode(Battle& battle, Series& series) {
                 DrawMarkLegend();
                 break;
             case SteppingAction::CursorMoved:
-                DrawListing(battle, cursor, 1, 3);
-                tui::MouseSetPos(static_cast<int16_t>(CellX(cursor) + 2),
-                                 static_cast<int16_t>(CellY(cursor) + 2));
+                DrawListing(battle, display.cursor, 1, 3);
+                tui::MouseSetPos(static_cast<int16_t>(CellX(display.cursor) + 2),
+                                 static_cast<int16_t>(CellY(display.cursor) + 2));
                 break;
             case SteppingAction::Faster:
             case SteppingAction::Slower:

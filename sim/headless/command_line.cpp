@@ -34,15 +34,22 @@ enum class OptionId {
     Shard,
     Dialect,
     Alternate,
+    Hill,
+    Push,
+    Replace,
+    Remove,
+    History,
+    Size,
 };
 
 // An option of the command line: letter '\0' for a long option alone, name nullptr for a short
-// option alone.
+// option alone. `whole`: taken only as written in full, never by a prefix.
 struct OptionEntry {
     char letter;
     const char* name;
     bool takesValue;
     OptionId id;
+    bool whole = false;
 };
 
 // clang-format off
@@ -67,6 +74,12 @@ constexpr OptionEntry optionTable[] = {
     {'\0', "shard", true, OptionId::Shard},
     {'\0', "dialect", true, OptionId::Dialect},
     {'\0', "alternate", false, OptionId::Alternate},
+    {'\0', "hill", true, OptionId::Hill, true},
+    {'\0', "push", false, OptionId::Push, true},
+    {'\0', "replace", false, OptionId::Replace, true},
+    {'\0', "remove", true, OptionId::Remove, true},
+    {'\0', "history", false, OptionId::History, true},
+    {'\0', "size", true, OptionId::Size, true},
 };
 // clang-format on
 
@@ -98,7 +111,8 @@ Scanned LongOption(Scanner& scan, Found& found, std::string& error) {
         // A prefix of exactly one option names it; of several, none.
         int matches = 0;
         for (const OptionEntry& option : optionTable)
-            if (option.name != nullptr && std::string_view(option.name).starts_with(name)) {
+            if (option.name != nullptr && !option.whole &&
+                std::string_view(option.name).starts_with(name)) {
                 match = &option;
                 ++matches;
             }
@@ -194,6 +208,9 @@ struct Given {
     bool dialect = false;       // --dialect: not for --rank
     bool rounds = false;
     bool format = false;
+    bool position = false;           // -F
+    bool alternate = false;          // --alternate
+    const char* hillOnly = nullptr;  // the first of --push, --replace, --remove, --history, --size
 };
 
 using Parsed = std::variant<Command, UsageError>;
@@ -237,6 +254,9 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
     using Mode = Command::Mode;
     const std::string& value = found.value;
     const auto setMode = [&](Mode mode) -> std::optional<UsageError> {
+        if (command.mode != Mode::Pair && command.mode != mode &&
+            (mode == Mode::Hill || command.mode == Mode::Hill))
+            return UsageError{"--hill excludes --bench, --tournament and --rank"};
         if (command.mode != Mode::Pair && command.mode != mode)
             return UsageError{"--bench, --tournament and --rank exclude each other"};
         command.mode = mode;
@@ -261,6 +281,36 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
             return std::nullopt;
         case OptionId::Alternate:
             command.settings.alternate = true;
+            given.alternate = true;
+            return std::nullopt;
+        case OptionId::Hill:
+            if (value.empty()) return UsageError{"--hill needs a file name"};
+            command.hill.file = value;
+            return setMode(Mode::Hill);
+        case OptionId::Push:
+            command.hill.push = true;
+            given.hillOnly = given.hillOnly ? given.hillOnly : "--push";
+            return std::nullopt;
+        case OptionId::Replace:
+            command.hill.replace = true;
+            given.hillOnly = given.hillOnly ? given.hillOnly : "--replace";
+            return std::nullopt;
+        case OptionId::History:
+            command.hill.history = true;
+            given.hillOnly = given.hillOnly ? given.hillOnly : "--history";
+            return std::nullopt;
+        case OptionId::Remove:
+            if (command.hill.remove) return UsageError{"--remove takes one member at a time"};
+            command.hill.remove = true;
+            command.hill.removeName = value;
+            given.hillOnly = given.hillOnly ? given.hillOnly : "--remove";
+            return std::nullopt;
+        case OptionId::Size:
+            given.hillOnly = given.hillOnly ? given.hillOnly : "--size";
+            command.hill.sizeGiven = true;
+            if (!platform::ParseWholeNumber(value, 0, INT64_MAX, command.hill.size))
+                return UsageError{
+                    RangeMessage("--size", "a number of members of 0 (no limit) or more", value)};
             return std::nullopt;
         case OptionId::Define: {
             const size_t equals = value.find('=');
@@ -285,6 +335,7 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
             if (!assembler::ParseDialect(value, command.dialect))
                 return UsageError{RangeMessage(DialectOptionName, DialectWords, value)};
             given.dialect = true;
+            command.hill.dialect = true;
             return std::nullopt;
         case OptionId::Output:
             if (value.empty()) return UsageError{"-o needs a file name"};
@@ -300,20 +351,25 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
             return std::nullopt;
         case OptionId::Rounds:
             given.rounds = true;
+            command.hill.rounds = true;
             return number(RoundsRange, command.settings.rounds);
         case OptionId::CoreSize:
             if (std::optional<UsageError> error = number(CoreSizeRange, n)) return error;
+            command.hill.coreSize = true;
             command.settings.coreSize = static_cast<int32_t>(n);
             return std::nullopt;
         case OptionId::Cycles:
             if (std::optional<UsageError> error = number(CyclesRange, n)) return error;
+            command.hill.cycles = true;
             command.settings.cycleBudget = static_cast<int32_t>(n);
             return std::nullopt;
         case OptionId::Tasks:
             if (std::optional<UsageError> error = number(TasksRange, n)) return error;
+            command.hill.tasks = true;
             command.settings.maxTasks = static_cast<int32_t>(n);
             return std::nullopt;
         case OptionId::Position:
+            given.position = true;
             return number(PositionRange, command.settings.fixedPosition);
         case OptionId::Threads:
             if (std::optional<UsageError> error = number(ThreadsRange, n)) return error;
@@ -342,7 +398,31 @@ bool IsRunValueOption(OptionId id) {
 bool IsMatchOption(OptionId id) {
     return id == OptionId::Bench || id == OptionId::Tournament || id == OptionId::Rank ||
            id == OptionId::Self || id == OptionId::Format || id == OptionId::Shard ||
-           id == OptionId::Output;
+           id == OptionId::Output || id == OptionId::Hill || id == OptionId::Push ||
+           id == OptionId::Replace || id == OptionId::Remove || id == OptionId::History ||
+           id == OptionId::Size;
+}
+
+// The checks of --hill once every option is read.
+Parsed CheckHillOptions(Command& command, const Given& given) {
+    const Command::HillRun& hill = command.hill;
+    const char* refused = !command.defines.empty() ? "-D"
+                          : given.position         ? "-F"
+                          : given.alternate        ? "--alternate"
+                          : command.self           ? "--self"
+                          : command.shard.count    ? "--shard"
+                                                   : nullptr;
+    if (refused != nullptr) return UsageError{std::string(refused) + " is not for --hill"};
+    if (hill.push && command.files.empty()) return UsageError{"--push needs warriors"};
+    if (!hill.push && !command.files.empty())
+        return UsageError{"--hill takes warriors after --push, found " + command.files.front()};
+    if (hill.replace && !hill.push) return UsageError{"--replace needs --push"};
+    if (hill.remove && hill.push) return UsageError{"--remove and --push exclude each other"};
+    if (hill.history && command.format == Command::Format::Csv)
+        return UsageError{"--history prints text or json"};
+    if (!given.rounds) command.settings.rounds = 100;
+    command.settings.alternate = true;
+    return std::move(command);
 }
 
 }  // namespace
@@ -404,6 +484,9 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
         command.mode = Mode::Assemble;
         return command;
     }
+    if (given.hillOnly != nullptr && command.mode != Mode::Hill)
+        return UsageError{std::string(given.hillOnly) + " needs --hill"};
+    if (command.mode == Mode::Hill) return CheckHillOptions(command, given);
     if (command.mode != Mode::Pair) return CheckMatchOptions(command, given);
     const bool output = !command.output.empty();  // -o takes no empty name
     if (command.self || given.format || output || command.shard.count != 0)

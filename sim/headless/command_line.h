@@ -3,7 +3,9 @@
 // keeps no state: options stand anywhere among the files, as GNU programs take them, and "--"
 // ends them; a short option's value follows it in the same word or in the next one (-r5, -r 5),
 // flags may be clustered (-Ar5); a long option's value follows '=' or comes as the next word,
-// and a long option may be shortened to any prefix that names it alone (--tour). What the
+// and a long option may be shortened to any prefix that names it alone (--tour). The hill's
+// options (--hill, --push, --replace, --remove, --history, --size) are taken only in full, so
+// that the prefixes of the older options (--h, --r) keep their meaning. What the
 // command prints or runs is the caller's.
 #include <cstdint>
 #include <string>
@@ -20,8 +22,9 @@ namespace sim {
 struct Command {
     // Pair: battles of files[0] against files[1]. Bench: files[0] against each of the others.
     // Tournament: every pair of the files. Rank: the ranking of csv files. Assemble: files[0] into
-    // its .rec. Help and Version: the text to print, nothing else is read.
-    enum class Mode { Pair, Bench, Tournament, Rank, Assemble, Help, Version };
+    // its .rec. Help and Version: the text to print, nothing else is read. Hill: the hill of
+    // hill.file, the files its challengers.
+    enum class Mode { Pair, Bench, Tournament, Rank, Assemble, Help, Version, Hill };
     enum class Format { Text, Csv, Json };
     Mode mode = Mode::Pair;
     std::vector<std::string> files;  // the words that are not options, in order, as given
@@ -37,6 +40,19 @@ struct Command {
     std::vector<assembler::Define> defines;  // -D, for A of a pair run or the benchmark's warrior
     // --dialect: the language of the sources (-A, pair runs, benchmarks, tournaments).
     assembler::Dialect dialect = assembler::Dialect::Korvex;
+    // --hill FILE and its options. The settings that were given (seeded for the seed) are
+    // compared with an existing hill's own; the others are the hill's.
+    struct HillRun {
+        std::string file;
+        bool push = false;     // --push: the files are challengers, pushed in order
+        bool replace = false;  // --replace: a challenger takes the place of a member of its name
+        bool history = false;  // --history: every warrior ever pushed, instead of the table
+        bool remove = false;   // --remove NAME
+        std::string removeName;
+        bool sizeGiven = false;
+        int64_t size = 20;  // --size: members kept, 0 no limit
+        bool coreSize = false, cycles = false, tasks = false, rounds = false, dialect = false;
+    } hill;
 };
 
 // How the command's sources are read: its dialect, and as the run's values the core size, task

@@ -13,6 +13,7 @@
 #include "sim/headless/command_files.h"
 #include "sim/headless/command_line.h"
 #include "sim/headless/exit_status.h"
+#include "sim/headless/hill_command.h"
 #include "sim/headless/match_command.h"
 #include "sim/headless/messages.h"
 #include "sim/headless/progress.h"
@@ -38,6 +39,10 @@ const char* const usageText =
     "                                   every pair of the warriors once, and their ranking\n"
     "       korvex --rank [-o FILE] FILE.csv...\n"
     "                                   the ranking of csv rows of tournaments (--shard)\n"
+    "       korvex --hill FILE [options] [--push [--replace] WARRIOR...]\n"
+    "                                   the hill kept in the database FILE (made when it is\n"
+    "                                   not there): each warrior pushed, then the hill table\n"
+    "       korvex --hill FILE [--remove NAME] [--history] [--format F] [-o FILE]\n"
     "options:\n"
     "  -r N          battles to run (default 1); battles per pair with --bench and\n"
     "                --tournament (default 100)\n"
@@ -55,9 +60,16 @@ const char* const usageText =
     "                is added as if 'NAME EQU VALUE' stood first; may be repeated; a NAME\n"
     "                the source never uses is warned of\n"
     "  --self        with --tournament: each warrior against a copy of itself too\n"
-    "  --format F    text, csv or json (default text), for --bench and --tournament\n"
+    "  --format F    text, csv or json (default text), for --bench, --tournament and --hill\n"
     "  -o FILE       write the table to FILE (whole, or not at all) instead of standard output\n"
     "  --shard K/N   only the pairs whose number is K modulo N, as csv rows; needs --seed\n"
+    "  --size N      with --hill: the members a new hill keeps (default 20; 0: no limit);\n"
+    "                -s, -c, -p, -r, --dialect and --seed make a new hill's settings too,\n"
+    "                and for an existing hill must be its own\n"
+    "  --replace     with --push: a warrior takes the place of the member of its name\n"
+    "  --remove NAME takes a member off the hill\n"
+    "  --history     every warrior ever pushed: when it entered and left, best rank, age\n"
+    "                (the hill's options are taken in full, not shortened)\n"
     "  --dialect D   how sources are read: korvex (default) or pmars, the '88 dialect of the\n"
     "                hills' warriors (FOR/ROF, CORESIZE, ;assert, ;name); under pmars -A lists\n"
     "                the expanded program and takes -s, -p and -c for the predefined names,\n"
@@ -86,6 +98,9 @@ ExitStatus RunCommand(Command& command) {
         case Command::Mode::Tournament:
         case Command::Mode::Rank:
             break;
+        case Command::Mode::Hill:
+            // A hill has a seed of its own, drawn when it is made.
+            return RunHillCommand(command);
     }
     if (!command.seeded) command.settings.seed = DrawSeed();
     if (command.mode != Command::Mode::Pair) return RunMatchCommand(command);

@@ -80,6 +80,15 @@ struct Table {
     }
 };
 
+}  // namespace
+
+std::string TableText(const std::vector<std::vector<std::string>>& rows,
+                      const std::vector<bool>& leftAligned) {
+    return Table{rows, leftAligned}.Text();
+}
+
+namespace {
+
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
@@ -101,6 +110,8 @@ size_t Utf8Length(const std::string& text, size_t i) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
     return length;
 }
+
+}  // namespace
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
@@ -125,6 +136,8 @@ std::string JsonString(const std::string& text) {
     }
     return out + "\"";
 }
+
+namespace {
 
 // A field's number, read as the command line's numbers are.
 bool ParseInteger(const std::string& text, int64_t low, int64_t high, int64_t& value) {
@@ -322,8 +335,8 @@ std::string JsonRanking(const std::vector<PairRecord>& records) {
 
 }  // namespace
 
-std::string JsonText(const std::vector<PairRecord>& records, const RunSettings& s,
-                     const char* mode) {
+std::string JsonText(const std::vector<PairRecord>& records, const RunSettings& s, const char* mode,
+                     const std::string& more) {
     std::string text =
         "{\n  \"mode\": " + JsonString(mode) + ",\n  \"core\": " + std::to_string(s.core) +
         ",\n  \"cycles\": " + std::to_string(s.cycles) +
@@ -351,7 +364,7 @@ std::string JsonText(const std::vector<PairRecord>& records, const RunSettings& 
     }
     text += records.empty() ? "]" : "\n  ]";
     if (std::string_view(mode) == "tournament") text += JsonRanking(records);
-    return text + "\n}\n";
+    return text + more + "\n}\n";
 }
 
 namespace {

@@ -44,6 +44,11 @@ std::string SettingsLine(const RunSettings& settings);
 // shown when every record has the same fixed one); from none, the fallback's.
 std::string SettingsLine(const std::vector<PairRecord>& records, const RunSettings& fallback);
 
+// The rows of a table as text: each column as wide as its widest cell, left-aligned where
+// `leftAligned` says (names), else right-aligned (numbers); the first row is the heading.
+std::string TableText(const std::vector<std::vector<std::string>>& rows,
+                      const std::vector<bool>& leftAligned);
+
 // A score with one decimal, as every table shows it.
 std::string ScoreText(double score);
 
@@ -85,8 +90,11 @@ std::string RankingText(const std::vector<PairRecord>& records, const std::strin
 extern const char* const CsvHeader;
 extern const char* const CsvHeaderEleven;  // the rows of earlier versions, still read back
 std::string CsvText(const std::vector<PairRecord>& records);
+// `more`: further fields of the object, each after ",\n  ", put after the pairs (a hill's table).
 std::string JsonText(const std::vector<PairRecord>& records, const RunSettings& settings,
-                     const char* mode);
+                     const char* mode, const std::string& more = {});
+// A json string of text: valid UTF-8 as it stands, any other byte as the Latin-1 character.
+std::string JsonString(const std::string& text);
 
 // Where a row was read: the file's index in RankReader's files, and the line it starts on.
 struct RowPlace {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <new>
@@ -12,40 +13,72 @@
 
 namespace sim {
 
-Progress::Progress(int64_t rounds) : rounds(rounds), enabled(isatty(STDERR_FILENO) == 1) {}
+namespace {
 
-void Progress::Update(int64_t done, int64_t total) {
-    if (!enabled || total == 0) return;
-    const auto now = Clock::now();
-    if (now - start < std::chrono::milliseconds(700)) return;
-    if (drawn && now - lastDraw < std::chrono::milliseconds(100)) return;
-    lastDraw = now;
-    drawn = true;
+// A run over sooner shows no bar at all.
+constexpr int64_t QuietFirst_us = 700000;
+// Lines come at most this often, so that the bar costs the run nothing.
+constexpr int64_t DrawEvery_us = 100000;
+
+int64_t SteadyNow() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+const ProgressClock steadyClock = {SteadyNow};
+
+}  // namespace
+
+std::string ProgressLine(int64_t rounds, int64_t done, int64_t total, int64_t elapsed_us) {
     constexpr int width = 40;
     const int filled = static_cast<int>(done * width / total);
+    char line[256];
     if (rounds == 0) {
-        std::fprintf(stderr, "\r[%.*s%*s] %3d%% %" PRId64 "/%" PRId64 " battles", filled,
-                     "########################################", width - filled, "",
-                     static_cast<int>(done * 100 / total), done, total);
-    } else {
-        // The time left from the pace so far; the battles are taken pair after pair.
-        const double elapsed = std::chrono::duration<double>(now - start).count();
-        const int64_t left =
-            done > 0
-                ? static_cast<int64_t>(
-                      elapsed * static_cast<double>(total - done) / static_cast<double>(done) + 0.5)
-                : -1;
-        char eta[32] = "--:--";
-        if (left >= 0)
-            std::snprintf(eta, sizeof eta, "%" PRId64 ":%02d", left / 60,
-                          static_cast<int>(left % 60));
-        std::fprintf(stderr,
-                     "\r[%.*s%*s] %3d%% %" PRId64 "/%" PRId64 " pairs, %" PRId64 "/%" PRId64
-                     " battles, %s left\033[K",
-                     filled, "########################################", width - filled, "",
-                     static_cast<int>(done * 100 / total), done / rounds, total / rounds, done,
-                     total, eta);
+        std::snprintf(line, sizeof line, "\r[%.*s%*s] %3d%% %" PRId64 "/%" PRId64 " battles",
+                      filled, "########################################", width - filled, "",
+                      static_cast<int>(done * 100 / total), done, total);
+        return line;
     }
+    // The time left from the pace so far; the battles are taken pair after pair.
+    const double elapsed = static_cast<double>(elapsed_us) / 1e6;
+    const int64_t left =
+        done > 0
+            ? static_cast<int64_t>(
+                  elapsed * static_cast<double>(total - done) / static_cast<double>(done) + 0.5)
+            : -1;
+    char eta[32] = "--:--";
+    if (left >= 0)
+        std::snprintf(eta, sizeof eta, "%" PRId64 ":%02d", left / 60, static_cast<int>(left % 60));
+    std::snprintf(line, sizeof line,
+                  "\r[%.*s%*s] %3d%% %" PRId64 "/%" PRId64 " pairs, %" PRId64 "/%" PRId64
+                  " battles, %s left\033[K",
+                  filled, "########################################", width - filled, "",
+                  static_cast<int>(done * 100 / total), done / rounds, total / rounds, done, total,
+                  eta);
+    return line;
+}
+
+Progress::Progress(int64_t rounds, const ProgressClock* clock)
+    : rounds(rounds),
+      enabled(isatty(STDERR_FILENO) == 1),
+      clock(clock != nullptr ? clock : &steadyClock),
+      start_us(this->clock->now_us()) {}
+
+std::string Progress::Due(int64_t done, int64_t total) {
+    if (total == 0) return "";
+    const int64_t now_us = clock->now_us();
+    if (now_us - start_us < QuietFirst_us) return "";
+    if (drawn && now_us - lastDraw_us < DrawEvery_us) return "";
+    lastDraw_us = now_us;
+    drawn = true;
+    return ProgressLine(rounds, done, total, now_us - start_us);
+}
+
+void Progress::Update(int64_t done, int64_t total) {
+    if (!enabled) return;
+    const std::string line = Due(done, total);
+    if (line.empty()) return;
+    std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }
 
@@ -77,7 +110,7 @@ bool RunShowingProgress(const MatchSettings& settings,
     }
     if (end != MatchEnd::Fault) progress.Finish();
     if (!noted && !note.empty()) Complain(note);
-    return end != MatchEnd::NoThread;
+    return end != MatchEnd::NoThread && end != MatchEnd::BadArguments;
 }
 
 void ComplainOfFault(const std::string& warrior) {

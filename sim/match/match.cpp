@@ -93,7 +93,8 @@ bool RunOneBattle(Battle& battle, const Run& run, const MatchPair& pair, int64_t
                   Between&& between, Outcome& outcome) {
     battle.firstMover = static_cast<int8_t>(FirstMover(run.settings, number));
     platform::SetRandomSeed(battle.random,
-                            platform::DeriveSeed(run.settings.seed, static_cast<uint64_t>(number)));
+                            platform::DeriveSeed(pair.seed.value_or(run.settings.seed),
+                                                 static_cast<uint64_t>(number)));
     PrepareBattle(battle, *run.warriors[pair.a], *run.warriors[pair.b]);
     StartBattle(battle);
     const auto never = [] { return false; };
@@ -179,7 +180,15 @@ void* BattleThread(void* argument) {
     return nullptr;
 }
 
-constexpr auto TickEvery = std::chrono::milliseconds(50);
+// The caller's tick comes about this often.
+constexpr int64_t TickEvery_us = 50000;
+
+int64_t SteadyNow() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+const MatchClock steadyClock = {SteadyNow};
 
 // Battles kept from the runs on a calling thread for the next such runs, one for each caller that
 // runs at the same time. Not thread-local storage: a module loaded at run time (Python's) gets
@@ -214,20 +223,20 @@ KeptBattles keptBattles;
 // A run of one thread runs on the calling thread, in a battle kept from an earlier such run: a new
 // thread and a fresh battle cost more than a short battle, which counts for a caller that runs one
 // battle per call. The tick runs between battles. True when the tick stopped the run.
-bool RunOnCallingThread(Run& run, const MatchTick& tick) {
+bool RunOnCallingThread(Run& run, const MatchTick& tick, const MatchClock& clock) {
     std::unique_ptr<Battle> kept = keptBattles.Take();
     if (!kept) throw BattleMemoryError();  // before any battle: nothing to undo
     struct GiveBack {
         std::unique_ptr<Battle>& battle;
         ~GiveBack() { keptBattles.Give(std::move(battle)); }
     } giveBack{kept};
-    auto lastTick = std::chrono::steady_clock::now();
+    int64_t lastTick_us = clock.now_us();
     bool stopped = false;
     TakeBattles(run, *kept, [&] {
         if (!tick) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastTick < TickEvery) return;
-        lastTick = now;
+        const int64_t now_us = clock.now_us();
+        if (now_us - lastTick_us < TickEvery_us) return;
+        lastTick_us = now_us;
         if (!tick(run.done.load(std::memory_order_relaxed), run.total)) {
             stopped = true;
             run.interrupted.store(true, std::memory_order_relaxed);
@@ -305,13 +314,14 @@ double PairScore(int64_t wins, int64_t ties, int64_t battles) {
 
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
-                    const MatchTick& tick, std::string* error, MatchFault* fault) {
+                    const MatchTick& tick, std::string* error, MatchFault* fault,
+                    const MatchClock* clock) {
     if (error != nullptr) error->clear();
     tallies.assign(pairs.size(), PairTally{});
     const std::string unusable = Unusable(settings, warriors, pairs);
     if (!unusable.empty()) {
         if (error != nullptr) *error = unusable;
-        return MatchEnd::NoThread;
+        return MatchEnd::BadArguments;
     }
     const int64_t total = settings.rounds * static_cast<int64_t>(pairs.size());
     int64_t threadCount = settings.threads > 0 ? settings.threads : ProcessorCount();
@@ -319,7 +329,9 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     if (threadCount <= 0) return MatchEnd::Done;
 
     Run run(settings, warriors, pairs, total);
-    if (threadCount == 1) return Finish(run, RunOnCallingThread(run, tick), tallies, fault);
+    if (threadCount == 1)
+        return Finish(run, RunOnCallingThread(run, tick, clock != nullptr ? *clock : steadyClock),
+                      tallies, fault);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, ThreadStackBytes);
@@ -371,7 +383,7 @@ MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const Warri
     {
         std::unique_lock<std::mutex> lock(run.mutex);
         while (run.running > 0) {
-            run.finished.wait_for(lock, TickEvery);
+            run.finished.wait_for(lock, std::chrono::microseconds(TickEvery_us));
             if (!tick || run.running == 0) continue;
             lock.unlock();
             if (!stopped && !tick(run.done.load(std::memory_order_relaxed), total)) {

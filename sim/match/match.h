@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,13 @@ struct MatchSettings : BattleParameters {
     // the odd ones (benchmarks and tournaments).
     bool alternate = false;
 };
-// Indices into the warriors given; a is warrior 1.
+// Indices into the warriors given; a is warrior 1. `seed`, when set, seeds the pair's battles in
+// place of MatchSettings::seed (battle n with platform::DeriveSeed(*seed, n)): a hill's pairs each
+// have a seed of their own.
 struct MatchPair {
     size_t a;
     size_t b;
+    std::optional<uint64_t> seed = std::nullopt;
 };
 // A pair's battles won by warrior 1, won by warrior 2, tied, and won by nobody (both died in the
 // same cycle): together, every battle fought.
@@ -40,7 +44,13 @@ struct PairTally {
     int64_t ties = 0;
     int64_t nobody = 0;
 };
-enum class MatchEnd { Done, Stopped, NoThread, Fault };
+enum class MatchEnd {
+    Done,          // every battle fought
+    Stopped,       // the tick stopped the run
+    NoThread,      // no thread could be started
+    BadArguments,  // the arguments cannot be run
+    Fault,         // a battle met an unknown opcode
+};
 // The battle of a run that met an unknown opcode: of all that did, the first in the run's order
 // (pair after pair, battle after battle), so the same one at any number of threads.
 struct MatchFault {
@@ -86,6 +96,12 @@ uint64_t DrawSeed();
 // the end of its stretch of 2^20 cycles (one for the default budget), uncounted.
 using MatchTick = std::function<bool(int64_t done, int64_t total)>;
 
+// The clock the ticks of a run on the calling thread are timed with, in microseconds; tests put a
+// clock of their own. (Battle threads' runs tick after each wait of 50 ms for the threads.)
+struct MatchClock {
+    int64_t (*now_us)();
+};
+
 // Not even one battle of a run fits in memory: a std::bad_alloc (Python's MemoryError) that says
 // so.
 struct BattleMemoryError : std::bad_alloc {
@@ -95,22 +111,22 @@ struct BattleMemoryError : std::bad_alloc {
 // Runs `rounds` battles of every pair on shared threads (a run of one thread, from `threads` or
 // from a single battle, on the calling thread, its tick between battles and between the
 // stretches of a long one). Battle n of every pair
-// (n from 0) is seeded with platform::DeriveSeed(seed, n), exactly as a plain pair run, so a pair's
+// (n from 0) is seeded with platform::DeriveSeed(seed, n) (the pair's own seed when it has one), exactly as a plain pair run, so a pair's
 // tally does not depend on the threads, on the other pairs, or on the mode. tallies gets one entry
 // per pair (after Stopped, the battles that were fought). A battle in which both warriors die in
-// the same cycle counts as `nobody`. NoThread: no thread could be started, or the arguments cannot
-// be run (a pair's index outside `warriors`, a null image, a core size outside 1 .. 10000, rounds
-// below 0, more battles than an int64_t counts); error says why. When only some of the threads
-// start, or only some battles fit in memory, the run goes on with them and error holds a note
-// saying how many, set before the first tick. When not even one battle fits, BattleMemoryError
-// is thrown before any battle is fought. Fault: a battle met an unknown opcode, which stops the
-// run as the tick does (the tallies then count for nothing); `fault` says which battle. Every
-// battle before it in the run's order has been fought to its end by then, so the one named is the
-// run's first whatever the threads.
+// the same cycle counts as `nobody`. NoThread: no thread could be started; BadArguments: the
+// arguments cannot be run (a pair's index outside `warriors`, a null image, a core size outside
+// 1 .. 10000, rounds below 0, more battles than an int64_t counts); error says why. When only some
+// of the threads start, or only some battles fit in memory, the run goes on with them and error
+// holds a note saying how many, set before the first tick. When not even one battle fits,
+// BattleMemoryError is thrown before any battle is fought. Fault: a battle met an unknown opcode,
+// which stops the run as the tick does (the tallies then count for nothing); `fault` says which
+// battle. Every battle before it in the run's order has been fought to its end by then, so the one
+// named is the run's first whatever the threads. `clock` nullptr: the steady clock.
 MatchEnd RunMatches(const MatchSettings& settings, const std::vector<const WarriorImage*>& warriors,
                     const std::vector<MatchPair>& pairs, std::vector<PairTally>& tallies,
                     const MatchTick& tick = {}, std::string* error = nullptr,
-                    MatchFault* fault = nullptr);
+                    MatchFault* fault = nullptr, const MatchClock* clock = nullptr);
 
 // Who moves first in battle n of a pair (n from 0): 0, A; 1, B (odd battles when alternating).
 int FirstMover(const MatchSettings& settings, int64_t battle);

@@ -17,10 +17,10 @@
 #include "platform/strings.h"
 #include "sim/battle.h"
 #include "sim/display/display.h"
-#include "sim/display/stepping.h"
 #include "sim/interactive/settings.h"
 #include "sim/interactive/warrior_slot.h"
 #include "sim/loader.h"
+#include "sim/menu/menu_keys.h"
 #include "sim/menu/status_screen.h"
 #include "sim/menu/warrior_name.h"
 #include "tui/keys.h"
@@ -36,9 +36,6 @@ Interactive interactive;
 namespace {
 
 constexpr size_t ParameterTextMax = 255;
-
-// Something for the status line once the menu first shows (the settings file was missing).
-std::string startNotice;
 
 // A warrior that has a source has its assembled file, which korvex deletes when it is done.
 bool HasAssembledFile(const WarriorSlot& slot) {
@@ -106,7 +103,7 @@ bool PrepareInteractiveBattle(std::string& error) {
     const bool prepared = PrepareBattleFromFiles(battle, files, error);
     settings.loadAddress[0] = battle.loadAddress[0];
     settings.loadAddress[1] = battle.loadAddress[1];
-    if (prepared) cursor = battle.position[0];
+    if (prepared) display.cursor = battle.position[0];
     return prepared;
 }
 
@@ -146,72 +143,72 @@ void Run() {
     RunBattle(battle, series);
 }
 
-// The command of one pass: Run while a series goes on and no key waits, else the menu's key.
-uint8_t NextCommand() {
+// The key of one pass: Run's while a series goes on and no key waits, else the menu's.
+uint8_t NextKey() {
     if (interactive.series.battlesLeft > 0 && !platform::KeyWaiting()) return 'r';
     platform::HideGraphicsWindow();
-    if (!startNotice.empty()) {
-        tui::ShowStatus(startNotice);
-        startNotice.clear();
+    if (!interactive.startNotice.empty()) {
+        tui::ShowStatus(interactive.startNotice);
+        interactive.startNotice.clear();
         tui::GetKey();
     }
     return tui::MenuBar(MenuText());
 }
 
+void ChooseWarrior(int k) {
+    warriorSlots[k - 1].sourceName.clear();
+    SelectWarrior(k);
+}
+
+void CarryOut(const MenuDecision& command) {
+    switch (command.action) {
+        case MenuAction::LoadBoth:
+            DeleteAssembledFiles();
+            ChooseWarrior(1);
+            ChooseWarrior(2);
+            ClearTally();
+            break;
+        case MenuAction::Edit:
+            EditWarrior(command.warrior);
+            break;
+        case MenuAction::Choose:
+            ChooseWarrior(command.warrior);
+            ClearTally();
+            break;
+        case MenuAction::AskBattles:
+            interactive.series.battlesLeft =
+                static_cast<int16_t>(tui::AskNumber("Number of battles ( 1-50 ) : ", 0));
+            break;
+        case MenuAction::AskLocations:
+            settings.loadAddress[0] = static_cast<int16_t>(tui::AskNumber(
+                "Load address of warrior 1 ( -1 for random ) : ", settings.loadAddress[0]));
+            settings.loadAddress[1] = static_cast<int16_t>(tui::AskNumber(
+                "Load address of warrior 2 ( -1 for random ) : ", settings.loadAddress[1]));
+            break;
+        case MenuAction::Execute:
+            Execute();
+            break;
+        case MenuAction::Run:
+            Run();
+            break;
+        case MenuAction::Nothing:
+        case MenuAction::Quit:
+            break;
+    }
+}
+
+// Each pass shows the settings screen, takes one key and carries out what MenuCommand makes of
+// it, until Quit.
 void MainLoop() {
     for (;;) {
         if (platform::GraphicsActive()) platform::CloseGraph();
         tui::SetColors(15, 0, 0);
         platform::ClearScreen();
         ShowSettingsScreen();
-        const uint8_t command = NextCommand();
-        switch (command) {
-            case 'l':
-                DeleteAssembledFiles();
-                warriorSlots[0].sourceName.clear();
-                SelectWarrior(1);
-                warriorSlots[1].sourceName.clear();
-                SelectWarrior(2);
-                ClearTally();
-                break;
-            case tui::KeyF1:
-            case tui::KeyF2:
-                EditWarrior(command == tui::KeyF1 ? 1 : 2);
-                break;
-            case tui::KeyF3:
-            case tui::KeyF4: {
-                const int k = command == tui::KeyF3 ? 1 : 2;
-                warriorSlots[k - 1].sourceName.clear();
-                SelectWarrior(k);
-                ClearTally();
-                break;
-            }
-            case 'd':
-                settings.displayOn = !settings.displayOn;
-                break;
-            case 'a':
-                interactive.series.battlesLeft =
-                    static_cast<int16_t>(tui::AskNumber("Number of battles ( 1-50 ) : ", 0));
-                break;
-            case 'c':
-                settings.loadAddress[0] = static_cast<int16_t>(tui::AskNumber(
-                    "Load address of warrior 1 ( -1 for random ) : ", settings.loadAddress[0]));
-                settings.loadAddress[1] = static_cast<int16_t>(tui::AskNumber(
-                    "Load address of warrior 2 ( -1 for random ) : ", settings.loadAddress[1]));
-                break;
-            case 'e':
-                Execute();
-                break;
-            case 'r':
-            case tui::KeyEnter:
-                Run();
-                break;
-            case 'q':
-            case tui::KeyEsc:
-                return;
-            default:
-                break;
-        }
+        const MenuDecision command = MenuCommand({settings.displayOn}, NextKey());
+        settings.displayOn = command.state.displayOn;
+        if (command.action == MenuAction::Quit) return;
+        CarryOut(command);
     }
 }
 
@@ -305,16 +302,16 @@ int RunInteractive(const Frontend* frontend) {
     if (!SeedRandom()) return 1;
     // A word that is no dialect is a mistake of the command's environment, as a bad option is.
     if (!ReadDialect()) return 2;
-    startNotice.clear();
+    interactive.startNotice.clear();
     if (origin.fileMissing) {
-        startNotice = std::string("No ") + SettingsFileName +
-                      " here: the initial settings are in use - press a key";
+        interactive.startNotice = std::string("No ") + SettingsFileName +
+                                  " here: the initial settings are in use - press a key";
     }
     if (frontend != nullptr) frontend->start();
     platform::AddExitCleanup(DeleteAssembledFilesAtFatalEnd);
     tui::DetectVideo();  // now that the screen backend knows whether it has colours
     tui::MouseReset();
-    tui::InsertMode = true;
+    tui::menus.insertMode = true;
     ClearTally();
     settings.displayOn = true;
     interactive.series.battlesLeft = 0;

@@ -9,12 +9,14 @@
 
 namespace sim {
 
-// The interactive program's one battle and its series, which live as long as the program, and the
-// dialect its warriors are written in (KORVEX_DIALECT, read at start).
+// The interactive program's state, which lives as long as the program.
 struct Interactive {
-    Battle battle;
-    Series series;
+    Battle battle;  // the one battle, set up afresh for each battle of a series
+    Series series;  // battles left and the tally of the warriors loaded
+    // The dialect the warriors are written in (KORVEX_DIALECT, read at start).
     assembler::Dialect dialect = assembler::Dialect::Korvex;
+    // For the status line once the menu first shows (the settings file was missing), then empty.
+    std::string startNotice;
 };
 extern Interactive interactive;
 

@@ -41,10 +41,10 @@ const char* StatusText(LoadStatus status) {
 }  // namespace
 
 void ShowSettingsScreen() {
-    tui::StatusRow = 1;
+    tui::menus.statusRow = 1;
     tui::ShowStatus(std::string("!korvex  -  '88 Core War battle simulator  -  release ") +
                     ReleaseDate);
-    tui::StatusRow = 24;
+    tui::menus.statusRow = 24;
     platform::WriteLine();
     platform::WriteLine();
     Field("Coresize   : ", std::to_string(settings.coreSize));

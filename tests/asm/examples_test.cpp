@@ -1,5 +1,5 @@
-// Every example warrior assembles cleanly: the dozen of examples/ and the benchmark set of
-// examples/bench/.
+// Every example warrior assembles cleanly, without a mark in its listing, into its assembled file:
+// the dozen of examples/ and the benchmark set of examples/bench/.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +25,7 @@ TEST(Examples, EveryExampleAssembles) {
             EXPECT_TRUE(result.ok) << result.listing;
             EXPECT_GT(result.lineCount, 0);
             EXPECT_EQ(result.listing.find("<== "), std::string::npos) << result.listing;
+            EXPECT_NE(result.record, "");
             ++count;
         }
         EXPECT_GE(count, atLeast);

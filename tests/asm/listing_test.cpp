@@ -3,7 +3,7 @@
 
 #include "asm/assembler.h"
 #include "platform/keyboard.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "tests/asm/assemble_fixture.h"
 
 namespace {

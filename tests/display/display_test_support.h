@@ -1,7 +1,8 @@
 #pragma once
 // The battle screen in memory for display tests: a user who acts only when the program waits for
-// him (it shows the mouse pointer) and types on the scripted keyboard, text read back from the
-// frame through the font, and small battles set up cell by cell.
+// him (it shows the virtual mouse's pointer) and then clicks the virtual mouse or types on the
+// scripted keyboard, text read back from the frame through the font, and small battles set up cell
+// by cell.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -18,7 +19,7 @@
 #include "platform/speaker.h"
 #include "platform/virtual/frame.h"
 #include "platform/virtual/mouse_beep.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "sim/battle.h"
 #include "sim/core.h"
 #include "sim/display/display.h"
@@ -43,7 +44,6 @@ struct Action {
 struct Scripted {
     std::deque<Action> actions;
     std::vector<std::pair<int16_t, int16_t>> pointerMoves;  // MouseSetPos calls
-    platform::MouseDriver mouse;
     int waits = 0;                      // times the program showed the pointer
     bool ranOut = false;                // the program waited after the last action
     std::vector<int32_t> cyclesAtWait;  // cyclesLeft each time the program waited
@@ -55,7 +55,7 @@ inline Scripted scripted;
 inline void ReleaseNextAction() {
     ++scripted.waits;
     scripted.cyclesAtWait.push_back(simtest::battle.cyclesLeft);
-    scripted.cursorAtWait.push_back(sim::cursor);
+    scripted.cursorAtWait.push_back(sim::display.cursor);
     if (scripted.onWait) scripted.onWait();
     if (scripted.actions.empty()) {
         // Esc ends the stepping mode, so a script that is too short fails instead of hanging.
@@ -66,21 +66,18 @@ inline void ReleaseNextAction() {
     const Action action = scripted.actions.front();
     scripted.actions.pop_front();
     if (action.click) {
-        platform::MouseButtonDown(scripted.mouse, 0, action.x, action.y);
-        platform::MouseButtonUp(scripted.mouse, 0);
+        platform::PressVirtualMouse(action.x, action.y);
     } else {
         platform::keyscript::Key(action.key);  // typed: waiting until the program reads it
     }
 }
 
-inline void ScriptedMouseCall(platform::MouseRegisters& registers) {
-    const int16_t function = registers.ax;
-    if (function == 4) scripted.pointerMoves.emplace_back(registers.cx, registers.dx);
-    platform::ServeMouseCall(scripted.mouse, registers);
-    if (function == 1) ReleaseNextAction();
+// The virtual mouse's hook: the pointer's moves recorded, and the next action each time the
+// pointer is shown.
+inline void WatchMouseCall(const platform::MouseRegisters& asked) {
+    if (asked.ax == 4) scripted.pointerMoves.emplace_back(asked.cx, asked.dx);
+    if (asked.ax == 1) ReleaseNextAction();
 }
-
-inline const platform::MouseBackend scriptedMouse = {ScriptedMouseCall};
 
 inline void Key(uint8_t code) {
     scripted.actions.push_back({false, code, 0, 0});
@@ -145,7 +142,7 @@ inline void Place(int w, int16_t at, std::initializer_list<sim::CoreCell> cells)
         simtest::core[a++ % sim::settings.coreSize] = cell;
     simtest::taskQueues[w - 1].entries[1].address = at;
     simtest::battle.position[w - 1] = at;
-    if (w == 1) sim::cursor = at;
+    if (w == 1) sim::display.cursor = at;
 }
 
 // The imp: one instruction that copies itself forward and runs on for ever.
@@ -209,8 +206,8 @@ class BattleScreen : public ::testing::Test {
         series.tally = {0, 0, 0};
         series.battlesLeft = 0;
         simtest::battle.cyclesLeft = 0;
-        sim::showTaskList = false;
-        sim::breakpoint = -1;
+        sim::display.showTaskList = false;
+        sim::display.breakpoint = -1;
         sim::ClearCore(simtest::core);
         sim::ResetQueue(simtest::taskQueues[0]);
         sim::ResetQueue(simtest::taskQueues[1]);
@@ -223,7 +220,8 @@ class BattleScreen : public ::testing::Test {
         // The user types only when the program shows the pointer: a read before that finds nothing.
         platform::keyscript::OnReadPastEnd(
             [] { ADD_FAILURE() << "the program read a key while none was waiting"; });
-        platform::UseMouse(&scriptedMouse);
+        platform::UseVirtualMouse();
+        platform::OnVirtualMouseCall(WatchMouseCall);
         platform::UseBeepRecorder();
     }
     void TearDown() override {

@@ -60,11 +60,11 @@ TEST_F(Listing, FifteenLinesAroundTheCentreWrappingAtTheCoreEnd) {
 }
 
 TEST_F(Listing, BreakpointLineIsBlueEvenAtTheCentre) {
-    sim::breakpoint = 4000;
+    sim::display.breakpoint = 4000;
     sim::DrawListing(simtest::battle, -1, 2, 2);
     EXPECT_EQ(WindowLine(2, 5), "4000 ADD #4000    3999");
     EXPECT_EQ(WindowBackground(2, 5), platform::Blue);
-    sim::breakpoint = 4002;
+    sim::display.breakpoint = 4002;
     sim::DrawListing(simtest::battle, -1, 2, 2);
     EXPECT_EQ(WindowBackground(2, 5), platform::Yellow);
     EXPECT_EQ(WindowBackground(2, 7), platform::Blue);
@@ -72,7 +72,7 @@ TEST_F(Listing, BreakpointLineIsBlueEvenAtTheCentre) {
 }
 
 TEST_F(Listing, WindowsShowBothWarriorsAndTheCursor) {
-    sim::cursor = 7000;
+    sim::display.cursor = 7000;
     sim::DrawWindows(simtest::battle);
     EXPECT_EQ(WindowLine(1, 5).substr(0, 4), "2   ");
     EXPECT_EQ(WindowLine(2, 5).substr(0, 4), "4000");
@@ -94,7 +94,7 @@ void GiveTasks(int count) {
     queue.entries[1].address = 100;
     int16_t t = 1;
     for (int i = 1; i < count; ++i) {
-        sim::AddTask(queue, t, static_cast<int16_t>(100 + i), 9001);
+        sim::AddTask(queue, t, static_cast<int16_t>(100 + i), 9001, queue.current);
         t = queue.entries[t].next;
     }
 }
@@ -134,7 +134,7 @@ TEST_F(Listing, TaskListShowsTheNextTenAndTheLastFive) {
 
 TEST_F(Listing, TaskListReplacesWarrior2sListingAfterF1) {
     GiveTasks(2);
-    sim::showTaskList = true;
+    sim::display.showTaskList = true;
     sim::DrawWindows(simtest::battle);
     EXPECT_EQ(TaskLine(0), "1       100");
     EXPECT_EQ(TaskLine(1), "2       101");

@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/runtime_error.h"
 #include "platform/speaker.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "sim/display/display.h"
 #include "tests/display/display_test_support.h"
@@ -195,7 +195,7 @@ TEST_F(BattleTest, OutsideASeriesTheSteppingModeRunsTheBattle) {
     displaytest::series.battlesLeft = 0;
     // Space runs one cycle; the one after the end leaves the stepping mode.
     platform::UseVirtualText();
-    platform::ScriptText(std::string(31, ' '));
+    platform::keyscript::Bytes(std::string(31, ' '));
     RunBattle();
     platform::StopVirtualText();
     ExpectTally(0, 0, 1);

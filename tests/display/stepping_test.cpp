@@ -142,7 +142,7 @@ TEST_F(Stepping, EnterRunsToWarrior1AtTheBreakpoint) {
         {tui::KeyDown, tui::KeyIns, tui::KeyEnter, tui::KeyEnter, ' ', tui::KeyEnter, tui::KeyEsc});
     SteppedBattle();
     EXPECT_EQ(scripted.cyclesAtWait, (std::vector<int32_t>{1000, 1000, 1000, 999, 999, 998, 997}));
-    EXPECT_EQ(sim::breakpoint, 101);
+    EXPECT_EQ(sim::display.breakpoint, 101);
 }
 
 TEST_F(Stepping, BreakpointLooksAtWarrior1Only) {
@@ -162,7 +162,7 @@ TEST_F(Stepping, KeyThatStopsARunIsDiscarded) {
     Keys({tui::KeyEnter, tui::KeyEsc});
     SteppedBattle();
     EXPECT_EQ(scripted.cyclesAtWait, (std::vector<int32_t>{1000, 500}));
-    EXPECT_FALSE(sim::showTaskList);
+    EXPECT_FALSE(sim::display.showTaskList);
 }
 
 TEST_F(Stepping, SpaceAfterTheEndLeavesAndTheBattleCountsOnce) {
@@ -243,11 +243,11 @@ TEST_F(Stepping, F1InsAndDelRedrawTheWindows) {
                 break;
         }
     };
-    sim::showTaskList = false;
+    sim::display.showTaskList = false;
     Keys({tui::KeyF1, tui::KeyIns, tui::KeyDel, tui::KeyEsc});
     SteppedBattle();
-    EXPECT_TRUE(sim::showTaskList);
-    EXPECT_EQ(sim::breakpoint, -1);
+    EXPECT_TRUE(sim::display.showTaskList);
+    EXPECT_EQ(sim::display.breakpoint, -1);
 }
 
 TEST_F(Stepping, MarkSwitchesRedrawTheLegendAndMarkTheNextSteps) {

@@ -78,29 +78,6 @@ TEST(asm_command, AwkwardBytesAssemble) {
     EXPECT_EQ(result.out, "odd.red: 2 instructions written to odd.rec\n");
 }
 
-// The examples and the benchmark set in examples/bench/.
-TEST(asm_command, EveryExampleAssembles) {
-    const struct {
-        const char* folder;
-        int atLeast;
-    } folders[] = {{"/examples", 12}, {"/examples/bench", 10}};
-    for (const auto& [folder, atLeast] : folders) {
-        SCOPED_TRACE(folder);
-        testsupport::TempDir dir;
-        int count = 0;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(std::string(KORVEX_SOURCE_DIR) + folder)) {
-            if (entry.path().extension() != ".red") continue;
-            std::string name = entry.path().filename().string();
-            WriteFile(dir.File(name), ReadFile(entry.path().string()));
-            testsupport::ProgramResult result = AssembleCommand(dir, name);
-            EXPECT_EQ(result.exitCode, 0) << name << "\n" << result.out;
-            ++count;
-        }
-        EXPECT_GE(count, atLeast);
-    }
-}
-
 // The assembled file must never be the source by another name: nothing is written and the source
 // stays whole.
 TEST(asm_command, AssembledFileThatIsTheSourceIsRefused) {

@@ -266,6 +266,67 @@ TEST(HeadlessProcessTest, ThousandsOfThreadsFitTheDefaultLimits) {
     EXPECT_EQ(r.err, "");  // every thread started
 }
 
+// The hill's file in a folder of its own, with korvex run in the foreground on it.
+struct HillFolder {
+    TempDir dir;
+    std::string file = dir.File("h.db");
+    ProgramResult Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--hill", file});
+        return RunProgram(ProgramPath("korvex"), args, dir.path);
+    }
+    // What the hill holds: its pairs and its history.
+    std::string State() const { return Run({"--format", "csv"}).out + Run({"--history"}).out; }
+};
+
+TEST(HeadlessProcessTest, AHillPushKilledInItsBattlesLeavesTheHillAsItWas) {
+    HillFolder hill;
+    ASSERT_EQ(hill.Run({"-r", "20000", "--size", "0", "--push", Example("pebble.red")}).exitCode,
+              0);
+    const std::string before = hill.State();
+    {
+        BackgroundRun run({"--hill", hill.file, "-j", "2", "--push", Example("lookout.red")});
+        ASSERT_GT(run.pid, 0);
+        ASSERT_GE(run.WaitForThreads(3), 3) << "the push did not start its battles";
+        kill(run.pid, SIGKILL);
+        ASSERT_TRUE(run.Wait());
+        ASSERT_TRUE(WIFSIGNALED(run.status));
+    }
+    EXPECT_EQ(hill.State(), before);
+    const ProgramResult again = hill.Run({"--push", Example("lookout.red")});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("lookout.red enters at rank "), std::string::npos) << again.out;
+}
+
+TEST(HeadlessProcessTest, TwoPushesAtOnceAreThePushesOneAfterTheOther) {
+    const auto setUp = [](const HillFolder& hill) {
+        ASSERT_EQ(hill.Run({"-r", "300", "--size", "0", "--seed", "5", "--push",
+                            Example("pebble.red"), Example("lookout.red")})
+                      .exitCode,
+                  0);
+    };
+    HillFolder together, sweeperFirst, dripFirst;
+    setUp(together);
+    setUp(sweeperFirst);
+    setUp(dripFirst);
+    {
+        BackgroundRun one({"--hill", together.file, "-j", "3", "--push", Example("sweeper.red")});
+        BackgroundRun two({"--hill", together.file, "-j", "3", "--push", Example("drip.red")});
+        ASSERT_TRUE(one.Wait());
+        ASSERT_TRUE(two.Wait());
+        EXPECT_TRUE(WIFEXITED(one.status) && WEXITSTATUS(one.status) == 0) << one.Err();
+        EXPECT_TRUE(WIFEXITED(two.status) && WEXITSTATUS(two.status) == 0) << two.Err();
+        EXPECT_EQ(one.Err() + two.Err(), "");
+    }
+    sweeperFirst.Run({"--push", Example("sweeper.red")});
+    sweeperFirst.Run({"--push", Example("drip.red")});
+    dripFirst.Run({"--push", Example("drip.red")});
+    dripFirst.Run({"--push", Example("sweeper.red")});
+    // The pairs are the same whatever the order; the ages and the history say which came first.
+    EXPECT_EQ(together.Run({"--format", "csv"}).out, sweeperFirst.Run({"--format", "csv"}).out);
+    const std::string state = together.State();
+    EXPECT_TRUE(state == sweeperFirst.State() || state == dripFirst.State()) << state;
+}
+
 }  // namespace
 
 // Whether `folder` holds a temporary file of a replacement in the making.

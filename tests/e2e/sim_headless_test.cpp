@@ -293,7 +293,8 @@ TEST_F(HeadlessTest, HelpPrintsTheUsage) {
 
 // Under a limit of memory, -j 4096 runs on the threads whose battles fit (and that start), says
 // how many, and gives the whole result: a battle that cannot be allocated is one thread fewer,
-// never an end of the run. The limits are those of address space, in a child shell.
+// never an end of the run. The limits are those of address space, in a child shell. The seed is
+// one whose placements keep the two apart, so that the imp wins every battle.
 TEST_F(HeadlessTest, ThreadsWhoseBattlesDoNotFitAreLeftOut) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
@@ -308,7 +309,7 @@ TEST_F(HeadlessTest, ThreadsWhoseBattlesDoNotFitAreLeftOut) {
         const ProgramResult r =
             RunProgram("/bin/sh",
                        {"-c", std::string("ulimit -v ") + kilobytes + " && exec '" + korvex +
-                                  "' -j 4096 -r 5000 -c 100 imp.red suicide.red"},
+                                  "' -j 4096 -r 5000 -c 100 --seed 1 imp.red suicide.red"},
                        dir.path);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, "Results: 5000 0 0\n");

@@ -21,8 +21,8 @@ using sim::Command;
 std::string Describe(const std::variant<Command, sim::UsageError>& parsed) {
     if (const auto* error = std::get_if<sim::UsageError>(&parsed)) return "! " + error->message;
     const Command& command = std::get<Command>(parsed);
-    static const char* const modes[] = {"pair",     "bench",    "tournament", "rank",
-                                        "assemble", "help",     "version"};
+    static const char* const modes[] = {"pair",     "bench", "tournament", "rank",
+                                        "assemble", "help",  "version",    "hill"};
     std::string text = modes[static_cast<int>(command.mode)];
     text += " [";
     for (size_t i = 0; i < command.files.size(); ++i)
@@ -39,8 +39,9 @@ std::string Describe(const std::variant<Command, sim::UsageError>& parsed) {
     if (s.maxTasks != defaults.maxTasks) field("p=", std::to_string(s.maxTasks));
     if (s.fixedPosition != defaults.fixedPosition) field("F=", std::to_string(s.fixedPosition));
     if (s.threads != defaults.threads) field("j=", std::to_string(s.threads));
-    const bool matchMode =
-        command.mode == Command::Mode::Bench || command.mode == Command::Mode::Tournament;
+    const bool matchMode = command.mode == Command::Mode::Bench ||
+                           command.mode == Command::Mode::Tournament ||
+                           command.mode == Command::Mode::Hill;
     if (s.alternate != matchMode) field(s.alternate ? "alternate" : "first", "");
     if (command.seeded) field("seed=", std::to_string(s.seed));
     if (!command.seeded && s.seed != defaults.seed) field("unseeded seed=", std::to_string(s.seed));
@@ -53,6 +54,18 @@ std::string Describe(const std::variant<Command, sim::UsageError>& parsed) {
               std::to_string(command.shard.index) + "/" + std::to_string(command.shard.count));
     for (const auto& define : command.defines)
         field("D=", define.name + "=" + define.value);
+    const Command::HillRun& hill = command.hill;
+    if (!hill.file.empty()) field("hill=", hill.file);
+    if (hill.push) field("push", "");
+    if (hill.replace) field("replace", "");
+    if (hill.history) field("history", "");
+    if (hill.remove) field("remove=", hill.removeName);
+    if (hill.sizeGiven) field("size=", std::to_string(hill.size));
+    // The settings given, which an existing hill compares with its own.
+    if (command.mode == Command::Mode::Hill)
+        field("given=", std::string(hill.coreSize ? "s" : "") + (hill.cycles ? "c" : "") +
+                            (hill.tasks ? "p" : "") + (hill.rounds ? "r" : "") +
+                            (hill.dialect ? "d" : ""));
     if (command.dialect != assembler::Dialect::Korvex) {
         // The reading of the sources: the dialect and the run values its predefined names give.
         const sim::SourceReading reading = sim::ReadingOf(command);
@@ -92,7 +105,8 @@ TEST(ParseCommandLine, EveryOptionInItsForms) {
          "pair [a.red b.red] s=10000 c=2147483647 p=9001"},
         {{"-c", "-2147483648", "a.red", "b.red"}, "pair [a.red b.red] c=-2147483648"},
         {{"-F", "0", "a.red", "b.red"}, "pair [a.red b.red] F=0"},
-        {{"-F2147483647", "-j", "4096", "a.red", "b.red"}, "pair [a.red b.red] F=2147483647 j=4096"},
+        {{"-F2147483647", "-j", "4096", "a.red", "b.red"},
+         "pair [a.red b.red] F=2147483647 j=4096"},
         {{"-j1", "a.red", "b.red"}, "pair [a.red b.red] j=1"},
         {{"--alternate", "a.red", "b.red"}, "pair [a.red b.red] alternate"},
         {{"a.red", "b.red", "--alt", "-r", "4"}, "pair [a.red b.red] r=4 alternate"},
@@ -100,7 +114,8 @@ TEST(ParseCommandLine, EveryOptionInItsForms) {
         {{"-r", "+5", "-s", "+80", "a.red", "b.red"}, "pair [a.red b.red] r=5 s=80"},
         {{"--tournament", "--shard", "+1/+3", "--seed", "1", "f"},
          "tournament [f] r=100 seed=1 format=csv shard=1/3"},
-        {{"-r", "9223372036854775807", "a.red", "b.red"}, "pair [a.red b.red] r=9223372036854775807"},
+        {{"-r", "9223372036854775807", "a.red", "b.red"},
+         "pair [a.red b.red] r=9223372036854775807"},
         {{"--seed", "5", "a.red", "b.red"}, "pair [a.red b.red] seed=5"},
         {{"--seed=5", "a.red", "b.red"}, "pair [a.red b.red] seed=5"},
         {{"--seed", "0", "a.red", "b.red"}, "pair [a.red b.red] seed=0"},
@@ -316,6 +331,51 @@ TEST(ParseCommandLine, ChecksOfEachMode) {
         {{"--tournament"}, "! --tournament needs warriors"},
         {{"--tournament", "--self"}, "! --tournament needs warriors"},
         {{"--tournament", "-r", "0", "w.red"}, "tournament [w.red] r=0"},
+    });
+}
+
+TEST(ParseCommandLine, TheHillAndItsOptions) {
+    Check({
+        {{"--hill", "h.db"}, "hill [] r=100 hill=h.db given="},
+        {{"--hill=h.db", "-r", "5", "--size", "0", "--push", "a.red", "f"},
+         "hill [a.red f] r=5 hill=h.db push size=0 given=r"},
+        {{"--hill", "h", "-s", "800", "-c", "9", "-p", "8", "--dialect", "pmars", "--seed", "3"},
+         "hill [] r=100 s=800 c=9 p=8 seed=3 hill=h given=scpd dialect=pmars run=800/8/9/100"},
+        {{"--hill", "h", "--push", "--replace", "a.red", "-j", "2", "--format", "csv"},
+         "hill [a.red] r=100 j=2 format=csv hill=h push replace given="},
+        {{"--hill", "h", "--remove", "imp.red", "--history", "-o", "x"},
+         "hill [] r=100 o=x hill=h history remove=imp.red given="},
+        {{"--hill", "h", "--history", "--format", "json"},
+         "hill [] r=100 format=json hill=h history given="},
+        // The hill's options are taken in full only: the old prefixes keep their meaning.
+        {{"--hil", "h"}, "! unknown option --hil"},
+        {{"--pus", "a.red"}, "! unknown option --pus"},
+        {{"--si", "3"}, "! unknown option --si"},
+        // Mistakes.
+        {{"--hill", ""}, "! --hill needs a file name"},
+        {{"--hill"}, "! option --hill needs a value"},
+        {{"--hill", "h", "--size", "-1"},
+         "! --size needs a number of members of 0 (no limit) or more, not '-1'"},
+        {{"--push", "a.red"}, "! --push needs --hill"},
+        {{"--size", "3", "a.red", "b.red"}, "! --size needs --hill"},
+        {{"--history", "--tournament", "a.red"}, "! --history needs --hill"},
+        {{"--hill", "h", "a.red"}, "! --hill takes warriors after --push, found a.red"},
+        {{"--hill", "h", "--push"}, "! --push needs warriors"},
+        {{"--hill", "h", "--replace"}, "! --replace needs --push"},
+        {{"--hill", "h", "--remove", "x", "--push", "a.red"},
+         "! --remove and --push exclude each other"},
+        {{"--hill", "h", "--remove", "x", "--remove", "y"},
+         "! --remove takes one member at a time"},
+        {{"--hill", "h", "--history", "--format", "csv"}, "! --history prints text or json"},
+        {{"--hill", "h", "--bench", "a.red", "b.red"},
+         "! --hill excludes --bench, --tournament and --rank"},
+        {{"--rank", "--hill", "h"}, "! --hill excludes --bench, --tournament and --rank"},
+        {{"--hill", "h", "-D", "N=1"}, "! -D is not for --hill"},
+        {{"--hill", "h", "-F", "100"}, "! -F is not for --hill"},
+        {{"--hill", "h", "--alternate"}, "! --alternate is not for --hill"},
+        {{"--hill", "h", "--self"}, "! --self is not for --hill"},
+        {{"--hill", "h", "--shard", "1/2"}, "! --shard is not for --hill"},
+        {{"-A", "--hill", "h", "a.red"}, "! -A assembles a file and takes no battle options"},
     });
 }
 

@@ -104,6 +104,47 @@ TEST_F(MatchTest, TickStopsTheRunInsideOneLongBattle) {
     }
 }
 
+// A clock that moves on by a set step each time it is read.
+int64_t clockNow_us = 0;
+int64_t clockStep_us = 0;
+int64_t SteppingClockNow() {
+    return clockNow_us += clockStep_us;
+}
+const sim::MatchClock steppingClock = {SteppingClockNow};
+
+// A run on the calling thread ticks after a battle once 50 ms have passed by its clock since the
+// run began or since the last tick; the clock is read at the start and after each battle.
+TEST_F(MatchTest, CallingThreadTicksByItsClock) {
+    settings.threads = 1;
+    settings.rounds = 12;
+    settings.cycleBudget = 100;  // imps: short battles, each one stretch
+    struct Case {
+        int64_t step_us;
+        std::vector<int64_t> ticksAt;  // battles done at each tick
+    };
+    const Case cases[] = {
+        {0, {}},
+        {20000, {3, 6, 9, 12}},
+        {25000, {2, 4, 6, 8, 10, 12}},
+        {50000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    for (const Case& c : cases) {
+        clockNow_us = 0;
+        clockStep_us = c.step_us;
+        std::vector<int64_t> ticksAt;
+        std::vector<PairTally> tallies;
+        const auto tick = [&](int64_t done, int64_t total) {
+            EXPECT_EQ(total, 12);
+            ticksAt.push_back(done);
+            return true;
+        };
+        ASSERT_EQ(sim::RunMatches(settings, warriors, {{3, 3}}, tallies, tick, nullptr, nullptr,
+                                  &steppingClock),
+                  MatchEnd::Done);
+        EXPECT_EQ(ticksAt, c.ticksAt) << "a step of " << c.step_us << " us";
+    }
+}
+
 // A warrior that watches the cell 5 before it and runs into a cell of no instruction once
 // anything with a B-field lands there, as an imp coming up does: whether it faults, and when,
 // depends on the placement.
@@ -211,7 +252,7 @@ TEST_F(MatchTest, UnusableArgumentsSayWhy) {
         std::vector<PairTally> tallies;
         std::string error;
         EXPECT_EQ(sim::RunMatches(c.settings, c.warriors, c.pairs, tallies, {}, &error),
-                  MatchEnd::NoThread);
+                  MatchEnd::BadArguments);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(tallies.size(), c.pairs.size());
     }

@@ -3,14 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "platform/virtual/frame.h"
 #include "platform/virtual/mouse_beep.h"
-#include "platform/virtual/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "sim/menu/menu.h"
 #include "tui/keys.h"
@@ -23,47 +21,6 @@ const char* const StoneSource =
     "        mov <2, @ptr\n"
     "        jmp start\n"
     "ptr     dat #0\n";
-
-namespace {
-
-namespace keyscript = platform::keyscript;
-
-std::vector<std::string> snapshots;
-
-void TakeSnapshot() {
-    snapshots.push_back(platform::DumpScreen());
-}
-
-// The fixture counts the polls up to and including the one that sees the key.
-keyscript::Seen AtPoll(int polls) {
-    return keyscript::AfterPolls(std::max(polls - 1, 0));
-}
-
-}  // namespace
-
-void Type(const std::string& bytes) {
-    keyscript::Bytes(bytes, keyscript::OnlyByRead);
-}
-
-void TypeKey(uint8_t code) {
-    keyscript::Key(code, keyscript::OnlyByRead);
-}
-
-void PressDuringBattle(uint8_t code, int polls) {
-    keyscript::Bytes(std::string(1, static_cast<char>(code)), AtPoll(polls));
-}
-
-void Snapshot() {
-    keyscript::Call(TakeSnapshot, keyscript::OnlyByRead);
-}
-
-void SnapshotDuringBattle(int polls) {
-    keyscript::Call(TakeSnapshot, AtPoll(polls));
-}
-
-const std::vector<std::string>& Snapshots() {
-    return snapshots;
-}
 
 std::string Row(const std::string& dump, int row) {
     std::string text = platform::DumpRowText(dump, row);
@@ -83,8 +40,7 @@ void MenuTest::SetUp() {
     char buffer[4096];
     previousDir = getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
-    snapshots.clear();
-    platform::UseVirtualText();  // an empty key script
+    platform::UseVirtualText();  // an empty key script, no snapshots
     FreshScreen();
     platform::UseVirtualGraphics(false);
     platform::UseVirtualMouse();
@@ -136,19 +92,19 @@ int MenuTest::RunKorvex() {
 }
 
 void MenuTest::Pick(char letter) {
-    Type("\r");
-    Type(std::string(1, letter));
-    Type("\r");
+    keyscript::Bytes("\r", OnlyByRead);
+    keyscript::Key(static_cast<uint8_t>(letter), OnlyByRead);
+    keyscript::Bytes("\r", OnlyByRead);
 }
 
 void MenuTest::PickByName(const std::string& name) {
     // The name window starts with the mask and the cursor on its first character.
     for (int i = 0; i < 20; ++i)
-        TypeKey(tui::KeyDel);
-    Type(name + "\r");
+        keyscript::Key(tui::KeyDel, OnlyByRead);
+    keyscript::Bytes(name + "\r", OnlyByRead);
     // The list: ".." first, then the one file.
-    TypeKey(tui::KeyDown);
-    Type("\r");
+    keyscript::Key(tui::KeyDown, OnlyByRead);
+    keyscript::Bytes("\r", OnlyByRead);
 }
 
 }  // namespace menutest

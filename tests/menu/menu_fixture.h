@@ -1,29 +1,22 @@
 #pragma once
-// The interactive program run in-process on the virtual screen, in a folder of its own, with the
-// scripted keyboard distinguishing keys typed while the program waits from keys pressed during a
-// battle (which the battle loop notices when it asks whether a key is waiting).
+// The interactive program run in-process on the virtual screen, in a folder of its own, its keys
+// from the scripted keyboard.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "platform/scripted_keys/scripted_keys.h"
+#include "platform/virtual/text.h"
 #include "tests/support/run_program.h"
 
 namespace menutest {
 
-// Keys the program reads when it waits for one; KeyWaiting does not see them.
-void Type(const std::string& bytes);
-void TypeKey(uint8_t code);  // a toolkit key code: above 127 an extended key
-// A key that KeyWaiting reports once it has been asked `polls` more times after the keys before
-// it have been read: pressed during a battle.
-void PressDuringBattle(uint8_t code, int polls);
-// The screen is taken when the program reads the next key of the script.
-void Snapshot();
-// The screen is taken at the `polls`-th KeyWaiting after the keys before it have been read:
-// during a battle.
-void SnapshotDuringBattle(int polls);
-const std::vector<std::string>& Snapshots();
+// The program reads its keys when it waits for one, so the tests script them
+// keyscript::OnlyByRead (a battle's questions do not see them), a key pressed during a battle
+// keyscript::AfterPolls(n), and the screens to look at with platform::ScriptSnapshot.
+namespace keyscript = platform::keyscript;
+using keyscript::OnlyByRead;
 
 // Row (1 to 25) of a snapshot, without trailing blanks.
 std::string Row(const std::string& dump, int row);

@@ -9,10 +9,10 @@
 #include <cstdlib>
 
 #include "platform/runtime_error.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "sim/battle.h"
-#include "sim/display/stepping.h"
+#include "sim/display/display.h"
 #include "sim/interactive/settings.h"
 #include "sim/interactive/warrior_slot.h"
 #include "sim/loader.h"
@@ -30,22 +30,22 @@ TEST_F(MenuTest, RunWithNoWarriorsPicksBothAndRunsOneBattleWithTheDisplayOff) {
     Settings();
     Write("imp.red", ImpSource);
     Write("stone.red", StoneSource);
-    Type("r");
+    keyscript::Bytes("r", OnlyByRead);
     Pick('i');
     Pick('s');
-    SnapshotDuringBattle(1500);  // in the middle of the first battle
-    Snapshot();                  // the menu after it
-    Type("q");
+    platform::ScriptSnapshot(keyscript::AfterPolls(1499));  // in the middle of the first battle
+    platform::ScriptSnapshot(OnlyByRead);                   // the menu after it
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
-    ASSERT_EQ(Snapshots().size(), 2u);
+    ASSERT_EQ(platform::Snapshots().size(), 2u);
 
-    const std::string& during = Snapshots()[0];
+    const std::string& during = platform::Snapshots()[0];
     EXPECT_TRUE(Contains(Row(during, 24), "display switched off")) << Text(during);
     EXPECT_TRUE(Contains(Row(during, 24), "working..")) << Text(during);
     // The counters of the last multiple of 1000 cycles: both warriors alive, 79000 cycles left.
     EXPECT_EQ(Row(during, 22), "Task1 Task2 Cycles :         1      1  79000") << Text(during);
 
-    const std::string& menu = Snapshots()[1];
+    const std::string& menu = platform::Snapshots()[1];
     EXPECT_TRUE(Contains(Row(menu, 14), "Warrior  1 : imp.red           1 lines")) << Text(menu);
     EXPECT_TRUE(Contains(Row(menu, 15), "Warrior  2 : stone.red         4 lines")) << Text(menu);
     const uint32_t total = sim::interactive.series.tally.wins1 + sim::interactive.series.tally.wins2 + sim::interactive.series.tally.ties;
@@ -57,16 +57,16 @@ TEST_F(MenuTest, SeriesOfThreeHundredShowsItsTallyInFull) {
     Settings("", "", "", 100);
     Write("imp.red", ImpSource);
     Write("jimp.red", ImpSource);  // imp against imp: both run on, every battle is a tie
-    Type("l");
+    keyscript::Bytes("l", OnlyByRead);
     Pick('i');
     Pick('j');
-    Type("d");  // the display off
-    Type("a300\r");
-    Snapshot();  // the menu once the series is over
-    Type("q");
+    keyscript::Bytes("d", OnlyByRead);  // the display off
+    keyscript::Bytes("a300\r", OnlyByRead);
+    platform::ScriptSnapshot(OnlyByRead);  // the menu once the series is over
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
-    ASSERT_EQ(Snapshots().size(), 1u);
-    const std::string& menu = Snapshots()[0];
+    ASSERT_EQ(platform::Snapshots().size(), 1u);
+    const std::string& menu = platform::Snapshots()[0];
     EXPECT_EQ(Row(menu, 17), "                           Result     : 0  0  300") << Text(menu);
     EXPECT_TRUE(Contains(Row(menu, 24), "Display:no")) << Text(menu);
     EXPECT_EQ(sim::interactive.series.tally.ties, 300u);
@@ -77,20 +77,20 @@ TEST_F(MenuTest, AssemblyErrorShowsTheListingAndBlocksRun) {
     Settings();
     Write("bad.red", "start   mov #1, #2\n");
     Write("imp.red", ImpSource);
-    Type("l");
+    keyscript::Bytes("l", OnlyByRead);
     Pick('b');
-    Snapshot();  // the listing waits for a key
-    Type(" ");
+    platform::ScriptSnapshot(OnlyByRead);  // the listing waits for a key
+    keyscript::Bytes(" ", OnlyByRead);
     Pick('i');
-    Type("r");  // refused: warrior 1 is in error
-    Snapshot();
-    Type("q");
+    keyscript::Bytes("r", OnlyByRead);  // refused: warrior 1 is in error
+    platform::ScriptSnapshot(OnlyByRead);
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
-    ASSERT_EQ(Snapshots().size(), 2u);
-    const std::string listing = Text(Snapshots()[0]);
+    ASSERT_EQ(platform::Snapshots().size(), 2u);
+    const std::string listing = Text(platform::Snapshots()[0]);
     EXPECT_TRUE(Contains(listing, "<==pass1")) << listing;
     EXPECT_TRUE(Contains(listing, "<== bad addressing mode")) << listing;
-    const std::string& menu = Snapshots()[1];
+    const std::string& menu = platform::Snapshots()[1];
     EXPECT_TRUE(Contains(Row(menu, 14), "         │ Error           Warrior  1 : bad.red"))
         << Text(menu);
     EXPECT_TRUE(Contains(Row(menu, 17), "Result     : 0  0  0")) << Text(menu);
@@ -103,16 +103,17 @@ TEST_F(MenuTest, AutoWithAWarriorInErrorEndsTheSeries) {
     Settings();
     Write("bad.red", "start   mov #1, #2\n");
     Write("imp.red", ImpSource);
-    Type("a5\r");
+    keyscript::Bytes("a5\r", OnlyByRead);
     Pick('b');
-    Type(" ");  // after the listing
+    keyscript::Bytes(" ", OnlyByRead);  // after the listing
     Pick('i');
-    Snapshot();
-    Type("q");
+    platform::ScriptSnapshot(OnlyByRead);
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
     EXPECT_EQ(sim::interactive.series.battlesLeft, 0);
     EXPECT_EQ(sim::warriorSlots[0].status, sim::AssemblyError);
-    EXPECT_TRUE(Contains(Row(Snapshots()[0], 17), "Result     : 0  0  0")) << Text(Snapshots()[0]);
+    EXPECT_TRUE(Contains(Row(platform::Snapshots()[0], 17), "Result     : 0  0  0"))
+        << Text(platform::Snapshots()[0]);
 }
 
 TEST_F(MenuTest, SourcesThatAreNotRedFilesGoThroughTheMacroCommand) {
@@ -139,24 +140,24 @@ TEST_F(MenuTest, SourcesThatAreNotRedFilesGoThroughTheMacroCommand) {
         Settings(c.macro);
         if (!c.body.empty()) Script("macro.sh", c.body);
         Write(c.source, ImpSource);
-        const size_t before = Snapshots().size();
-        TypeKey(tui::KeyF3);
+        const size_t before = platform::Snapshots().size();
+        keyscript::Key(tui::KeyF3, OnlyByRead);
         PickByName(c.source);
         if (c.status == sim::MacroError) {
-            Snapshot();
-            Type(" ");
+            platform::ScriptSnapshot(OnlyByRead);
+            keyscript::Bytes(" ", OnlyByRead);
         }
-        Snapshot();
-        Type("q");
+        platform::ScriptSnapshot(OnlyByRead);
+        keyscript::Bytes("q", OnlyByRead);
         ASSERT_EQ(RunKorvex(), 0);
-        const std::string& menu = Snapshots().back();
+        const std::string& menu = platform::Snapshots().back();
         EXPECT_EQ(sim::warriorSlots[0].status, c.status) << Text(menu);
         if (c.status == sim::Ready) {
             EXPECT_EQ(Read("args"), dir.File(c.source) + "\n");
             EXPECT_TRUE(Contains(Row(menu, 14), "1 lines")) << Text(menu);
         } else {
-            ASSERT_EQ(Snapshots().size(), before + 2);
-            const std::string status = Row(Snapshots()[before], 24);
+            ASSERT_EQ(platform::Snapshots().size(), before + 2);
+            const std::string status = Row(platform::Snapshots()[before], 24);
             if (c.statusLine == "-") {
                 EXPECT_EQ(status, "");  // no message
             } else {
@@ -176,12 +177,12 @@ TEST_F(MenuTest, AutoRunsTheSeriesWithoutTheMenuAndTheSameSeedGivesTheSameTally)
     for (sim::BattleTally& tally : tallies) {
         setenv("KORVEX_SEED", "7", 1);
         FreshScreen();  // the speaker log from the start
-        Type("l");
+        keyscript::Bytes("l", OnlyByRead);
         Pick('s');
         Pick('i');
-        Type("a3\r");
-        Snapshot();  // the menu once the series is over
-        Type("q");
+        keyscript::Bytes("a3\r", OnlyByRead);
+        platform::ScriptSnapshot(OnlyByRead);  // the menu once the series is over
+        keyscript::Bytes("q", OnlyByRead);
         ASSERT_EQ(RunKorvex(), 0);
         tally = sim::interactive.series.tally;
         EXPECT_EQ(tally.wins1 + tally.wins2 + tally.ties, 3);
@@ -199,44 +200,45 @@ TEST_F(MenuTest, AKeyDuringASeriesEndsItAfterTheRunningBattle) {
     Settings("", "", "", 3000);
     Write("imp.red", ImpSource);
     Write("pmi.red", ImpSource);
-    Type("l");
+    keyscript::Bytes("l", OnlyByRead);
     Pick('i');
     Pick('p');
-    Type("a3\r");
-    PressDuringBattle('x', 4000);  // in the second battle
-    Snapshot();
-    Type("q");
+    keyscript::Bytes("a3\r", OnlyByRead);
+    keyscript::Key('x', keyscript::AfterPolls(3999));  // in the second battle
+    platform::ScriptSnapshot(OnlyByRead);
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
     // The first battle counted; the second was broken off unscored; the third never ran.
     EXPECT_EQ(sim::interactive.series.tally.ties, 1);
     EXPECT_EQ(sim::interactive.series.tally.wins1 + sim::interactive.series.tally.wins2, 0);
     EXPECT_EQ(sim::interactive.series.battlesLeft, 0);
-    EXPECT_TRUE(Contains(Row(Snapshots().back(), 24), "loCation")) << Text(Snapshots().back());
+    EXPECT_TRUE(Contains(Row(platform::Snapshots().back(), 24), "loCation"))
+        << Text(platform::Snapshots().back());
 }
 
 TEST_F(MenuTest, LoCationFixesTheLoadAddresses) {
     Settings();
     Write("imp.red", ImpSource);
     Write("stone.red", StoneSource);
-    Type("c");
-    TypeKey(tui::KeyDel);
-    TypeKey(tui::KeyDel);
-    Type("100\r");
-    TypeKey(tui::KeyDel);
-    TypeKey(tui::KeyDel);
-    Type("4000\r");
-    Snapshot();
-    Type("r");
+    keyscript::Bytes("c", OnlyByRead);
+    keyscript::Key(tui::KeyDel, OnlyByRead);
+    keyscript::Key(tui::KeyDel, OnlyByRead);
+    keyscript::Bytes("100\r", OnlyByRead);
+    keyscript::Key(tui::KeyDel, OnlyByRead);
+    keyscript::Key(tui::KeyDel, OnlyByRead);
+    keyscript::Bytes("4000\r", OnlyByRead);
+    platform::ScriptSnapshot(OnlyByRead);
+    keyscript::Bytes("r", OnlyByRead);
     Pick('i');
     Pick('s');
-    Type("q");
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
-    const std::string& menu = Snapshots()[0];
+    const std::string& menu = platform::Snapshots()[0];
     EXPECT_EQ(Row(menu, 10), "                           Location 1 : 100");
     EXPECT_EQ(Row(menu, 11), "                           Location 2 : 4000");
     EXPECT_EQ(sim::interactive.battle.position[0], 100);
     EXPECT_EQ(sim::interactive.battle.position[1], 4000);
-    EXPECT_EQ(sim::cursor, 100);  // the stepping mode starts on warrior 1
+    EXPECT_EQ(sim::display.cursor, 100);  // the stepping mode starts on warrior 1
 }
 
 TEST_F(MenuTest, ExecuteGivesTheProgramTheWarriorsSourcesAsArguments) {
@@ -244,28 +246,28 @@ TEST_F(MenuTest, ExecuteGivesTheProgramTheWarriorsSourcesAsArguments) {
     Script("record.sh", "for a in \"$@\"; do echo \"[$a]\"; done > args\n");
     Write("a.red", ImpSource);
     Write("b c.red", StoneSource);
-    Type("l");
+    keyscript::Bytes("l", OnlyByRead);
     Pick('a');
     Pick('b');
-    Type("e");
-    Snapshot();  // waiting for a key after the program
-    Type(" q");
+    keyscript::Bytes("e", OnlyByRead);
+    platform::ScriptSnapshot(OnlyByRead);  // waiting for a key after the program
+    keyscript::Bytes(" q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
     EXPECT_EQ(Read("args"),
               "[-v]\n[" + dir.File("a.red") + "]\n[" + dir.File("b c.red") + "]\n[#3]\n[#]\n");
-    const std::string screen = Text(Snapshots()[0]);
+    const std::string screen = Text(platform::Snapshots()[0]);
     EXPECT_EQ(screen.rfind("Executing : ./record.sh -v " + dir.File("a.red").substr(0, 40), 0), 0u)
         << screen;
 }
 
 TEST_F(MenuTest, ExecuteOfAProgramThatCannotStartSaysSo) {
     Settings("", "./missing.sh", "#1");
-    Type("e");
-    Snapshot();
-    Type(" q");
+    keyscript::Bytes("e", OnlyByRead);
+    platform::ScriptSnapshot(OnlyByRead);
+    keyscript::Bytes(" q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
-    const std::string screen = Text(Snapshots()[0]);
-    EXPECT_EQ(Row(Snapshots()[0], 1), "Executing : ./missing.sh");
+    const std::string screen = Text(platform::Snapshots()[0]);
+    EXPECT_EQ(Row(platform::Snapshots()[0], 1), "Executing : ./missing.sh");
     EXPECT_TRUE(Contains(screen, "Dos error")) << screen;
 }
 
@@ -273,10 +275,11 @@ TEST_F(MenuTest, TheEditorGetsTheSourceAsOneArgumentAndNoneForAnEmptySlot) {
     Settings("", "", "", 80000, 0, "./edit.sh");
     Script("edit.sh", "echo \"$# [$1]\" >> args\n");
     Write("my imp.red", ImpSource);
-    TypeKey(tui::KeyF1);  // empty slot: the editor without an argument, then the picker
+    keyscript::Key(tui::KeyF1,
+                   OnlyByRead);  // empty slot: the editor without an argument, then the picker
     Pick('m');
-    TypeKey(tui::KeyF1);
-    Type("q");
+    keyscript::Key(tui::KeyF1, OnlyByRead);
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
     EXPECT_EQ(Read("args"), "0 []\n1 [" + dir.File("my imp.red") + "]\n");
     EXPECT_EQ(sim::warriorSlots[0].status, sim::Ready);
@@ -287,20 +290,20 @@ TEST_F(MenuTest, LoadAndQuitDeleteTheAssembledFiles) {
     Write("imp.red", ImpSource);
     Write("stone.red", StoneSource);
     Write("pmi.red", ImpSource);
-    Type("l");
+    keyscript::Bytes("l", OnlyByRead);
     Pick('i');
     Pick('s');
-    Type("l");         // deletes imp.rec and stone.rec before it asks again
-    Type("\x1b\x1b");  // both pickers given up
-    Type("q");
+    keyscript::Bytes("l", OnlyByRead);         // deletes imp.rec and stone.rec before it asks again
+    keyscript::Bytes("\x1b\x1b", OnlyByRead);  // both pickers given up
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
     EXPECT_FALSE(Exists("imp.rec"));
     EXPECT_FALSE(Exists("stone.rec"));
 
-    Type("l");
+    keyscript::Bytes("l", OnlyByRead);
     Pick('i');
     Pick('p');
-    Type("q");
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
     EXPECT_FALSE(Exists("imp.rec"));
     EXPECT_FALSE(Exists("pmi.rec"));
@@ -318,7 +321,7 @@ TEST_F(MenuTest, AFatalEndDeletesTheAssembledFilesExceptAReadOnlyOne) {
     } cases[] = {{false, false, false}, {true, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.impReadOnly ? "imp.rec read-only" : "both writable");
-        Type("l");
+        keyscript::Bytes("l", OnlyByRead);
         Pick('i');
         Pick('s');
         platform::keyscript::Call(
@@ -333,7 +336,7 @@ TEST_F(MenuTest, AFatalEndDeletesTheAssembledFilesExceptAReadOnlyOne) {
                 chmod(dir.File("imp.rec").c_str(), 0644);
             },
             platform::keyscript::OnlyByRead);
-        Type("q");
+        keyscript::Bytes("q", OnlyByRead);
         ASSERT_EQ(RunKorvex(), 0);
         EXPECT_FALSE(Exists("imp.rec"));
     }
@@ -355,18 +358,19 @@ TEST_F(MenuTest, MissingSettingsFileGivesTheInitialValuesAndSaysSoOnce) {
     // Warriors left from before the start are forgotten: the program starts with none chosen.
     sim::warriorSlots[0].sourceName = "x.red";
     sim::warriorSlots[1].status = sim::AssemblyError;
-    Snapshot();
-    Type(" ");
-    Snapshot();
-    Type("q");
+    platform::ScriptSnapshot(OnlyByRead);
+    keyscript::Bytes(" ", OnlyByRead);
+    platform::ScriptSnapshot(OnlyByRead);
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
     EXPECT_EQ(sim::warriorSlots[0].sourceName, "");
     EXPECT_EQ(sim::warriorSlots[1].status, sim::Ready);
-    const std::string& notice = Snapshots()[0];
+    const std::string& notice = platform::Snapshots()[0];
     EXPECT_TRUE(Contains(Row(notice, 24), "No korvex.int here")) << Text(notice);
     EXPECT_EQ(Row(notice, 3), "                           Coresize   : 8000");
     EXPECT_EQ(Row(notice, 4), "                           Cycles     : 80000");
-    EXPECT_TRUE(Contains(Row(Snapshots()[1], 24), "Display:yes")) << Text(Snapshots()[1]);
+    EXPECT_TRUE(Contains(Row(platform::Snapshots()[1], 24), "Display:yes"))
+        << Text(platform::Snapshots()[1]);
 }
 
 TEST_F(MenuTest, BadSettingsAndSeedStopBeforeAnythingIsShown) {
@@ -401,12 +405,12 @@ TEST_F(MenuTest, KorvexDialectPmarsAssemblesWithTheSettingsAndTheSeries) {
     Write("hills.red", hillsSource);
     Write("imp.red", ImpSource);
     setenv("KORVEX_DIALECT", "pmars", 1);
-    Type("d");  // the display off
-    Type("a2\r");
+    keyscript::Bytes("d", OnlyByRead);  // the display off
+    keyscript::Bytes("a2\r", OnlyByRead);
     Pick('h');
     Pick('i');
-    Snapshot();  // the menu once the series is over
-    Type("q");
+    platform::ScriptSnapshot(OnlyByRead);  // the menu once the series is over
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
     EXPECT_EQ(sim::warriorSlots[0].status, sim::Ready);
     EXPECT_EQ(sim::warriorSlots[1].status, sim::Ready);
@@ -432,14 +436,14 @@ TEST_F(MenuTest, KorvexDialectKorvexOrAFalseAssertRefusesTheHillsSource) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialect == nullptr ? "unset" : c.dialect);
         if (c.dialect != nullptr) setenv("KORVEX_DIALECT", c.dialect, 1);
-        Type("l");
+        keyscript::Bytes("l", OnlyByRead);
         Pick('h');
-        Snapshot();  // the listing waits for a key
-        Type(" ");
+        platform::ScriptSnapshot(OnlyByRead);  // the listing waits for a key
+        keyscript::Bytes(" ", OnlyByRead);
         Pick('i');
-        Type("q");
+        keyscript::Bytes("q", OnlyByRead);
         ASSERT_EQ(RunKorvex(), 0);
-        const std::string listing = Text(Snapshots().back());
+        const std::string listing = Text(platform::Snapshots().back());
         EXPECT_TRUE(Contains(listing, c.reason)) << listing;
         EXPECT_EQ(sim::warriorSlots[0].status, sim::AssemblyError);
         EXPECT_EQ(sim::warriorSlots[1].status, sim::Ready);

@@ -28,10 +28,10 @@ std::string AttributeRow(const std::string& picture) {
 
 TEST_F(MenuTest, FreshStartShowsTheStatusScreenAndTheMenu) {
     Settings("./macro.sh", "./record.sh", "-v #1 #2");
-    Snapshot();
-    Type("q");
+    platform::ScriptSnapshot(OnlyByRead);
+    keyscript::Bytes("q", OnlyByRead);
     ASSERT_EQ(RunKorvex(), 0);
-    ASSERT_EQ(Snapshots().size(), 1u);
+    ASSERT_EQ(platform::Snapshots().size(), 1u);
 
     const std::string blank(80, ' ');
     const std::vector<std::string> text = {
@@ -79,7 +79,7 @@ TEST_F(MenuTest, FreshStartShowsTheStatusScreenAndTheMenu) {
     for (int row = 1; row <= 25; ++row) {
         expected += AttributeRow(row == 1 ? banner : row == 24 ? menu : screen) + "\n";
     }
-    EXPECT_EQ(Snapshots()[0], expected);
+    EXPECT_EQ(platform::Snapshots()[0], expected);
 }
 
 TEST_F(MenuTest, WarriorLinesShowTheNameTheStatusAndTheLineCount) {

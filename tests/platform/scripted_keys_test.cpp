@@ -1,4 +1,4 @@
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ int NoesBeforeYes(int limit = 100) {
 
 TEST_F(ScriptedKeys, TypedKeysAreWaitingAndToolkitCodesBecomeTwoBytes) {
     keyscript::Keys({'a', 187});
-    keyscript::Text("b");
+    keyscript::Bytes("b");
     keyscript::Bytes(std::string("\0\x53", 2));
     EXPECT_TRUE(platform::KeyboardIsInteractive());
     std::string read;
@@ -143,7 +143,7 @@ TEST_F(ScriptedKeys, PastTheEndTheHookMayAnswerOtherwiseEscAndAFlag) {
 }
 
 TEST_F(ScriptedKeys, PeekedKeysAreReadOnce) {
-    keyscript::Text("pq");
+    keyscript::Bytes("pq");
     EXPECT_EQ(platform::PeekKeyChar(), 'p');
     EXPECT_EQ(platform::PeekKeyChar(), 'p');
     EXPECT_EQ(platform::ReadKeyChar(), 'p');
@@ -152,7 +152,7 @@ TEST_F(ScriptedKeys, PeekedKeysAreReadOnce) {
 }
 
 TEST_F(ScriptedKeys, UseKeepsTheScriptWhenAsked) {
-    keyscript::Text("k");
+    keyscript::Bytes("k");
     keyscript::Use(true);
     EXPECT_EQ(keyscript::EntriesLeft(), 1u);
     keyscript::Use();

@@ -7,18 +7,18 @@ namespace {
 
 TEST(VirtualKeyboard, ScriptThenEscWithAFlagWhenItRunsOut) {
     platform::UseVirtualText();
-    platform::ScriptKeys({'a', 187, 211});
-    platform::ScriptText("bc");
+    platform::keyscript::Keys({'a', 187, 211});
+    platform::keyscript::Bytes("bc");
     EXPECT_TRUE(platform::KeyboardIsInteractive());
     std::string read;
     while (platform::KeyWaiting())
         read += static_cast<char>(platform::ReadKeyChar());
     EXPECT_EQ(read, std::string("a\0;\0Sbc", 7));
-    EXPECT_FALSE(platform::KeyScriptExhausted());
+    EXPECT_FALSE(platform::keyscript::RanOut());
     EXPECT_EQ(platform::ReadKeyChar(), 27);
-    EXPECT_TRUE(platform::KeyScriptExhausted());
+    EXPECT_TRUE(platform::keyscript::RanOut());
     platform::UseVirtualText();
-    EXPECT_FALSE(platform::KeyScriptExhausted());
+    EXPECT_FALSE(platform::keyscript::RanOut());
     platform::StopVirtualText();
 }
 

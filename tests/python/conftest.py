@@ -1,9 +1,13 @@
 """Shared helpers of the module's tests: the source tree, this build's programs, and the
 command line's results to compare with."""
+import contextlib
 import os
 import pathlib
 import re
+import signal
 import subprocess
+import threading
+import time
 
 import pytest
 
@@ -32,3 +36,19 @@ def command_line_results(*args):
 def example():
     """An example warrior's path by its name."""
     return lambda name: EXAMPLES / f"{name}.red"
+
+
+@contextlib.contextmanager
+def sigint_after(seconds):
+    """Ctrl+C for the main thread, from a helper thread, `seconds` into the block; the helper
+    needs the GIL to send it, so a call that keeps the GIL would never see it."""
+    def interrupt():
+        time.sleep(seconds)
+        signal.pthread_kill(threading.main_thread().ident, signal.SIGINT)
+
+    helper = threading.Thread(target=interrupt)
+    helper.start()
+    try:
+        yield
+    finally:
+        helper.join()

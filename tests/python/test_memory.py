@@ -15,7 +15,9 @@ mapped = int(open('/proc/self/statm').read().split()[0]) * resource.getpagesize(
 limit = mapped + int(sys.argv[3]) * 1024
 resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
 try:
-    r = korvex.battle(a, b, rounds=5000, cycles=100, threads=4096)
+    # A fixed seed: a drawn one now and then places the two warriors on or next to each other
+    # (a placement drawn again may fall anywhere), and that battle is no win.
+    r = korvex.battle(a, b, rounds=5000, cycles=100, threads=4096, seed=1)
     print("ok", r.wins_a, r.wins_b, r.ties)
 except MemoryError as e:
     print("MemoryError", e)

@@ -9,7 +9,7 @@
 #include "engine_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 
 namespace {
 

@@ -48,11 +48,8 @@ struct LoaderTest : testing::Test {
         EXPECT_FALSE(PrepareFromFiles(error));
         return error;
     }
-    // The battle's generator from `seed`, and the program's, which replays its draws.
-    static void Seed(uint64_t seed) {
-        platform::SetRandomSeed(seed);
-        platform::SetRandomSeed(simtest::battle.random, seed);
-    }
+    // Places drawn from the battle's generator, seeded with `seed`.
+    void Seed(uint64_t seed) { platform::SetRandomSeed(simtest::battle.random, seed); }
 };
 
 TEST_F(LoaderTest, FixedPlacesAndTheirTasks) {
@@ -126,51 +123,49 @@ TEST_F(LoaderTest, PreparingClearsTheWholeCore) {
     EXPECT_TRUE(simtest::SameFields(simtest::core[9999], {0, 0, 0}));
 }
 
-// The draws the loader makes, replayed from the same seed.
-TEST_F(LoaderTest, RandomPlacesComeFromDrawsOverAllButTheLastCell) {
+// A negative load address is drawn from the battle's generator in 0 .. M - 2, warrior 2's once more
+// when its first draw is within 99 cells of warrior 1 (not across the end of the core), and that
+// second draw stands: the places for known seeds.
+TEST_F(LoaderTest, RandomPlacesForKnownSeeds) {
+    struct Case {
+        const char* what;
+        int16_t at1, at2;
+        uint64_t seed;
+        int16_t position1, position2;
+    };
+    const Case cases[] = {
+        {"both drawn", -1, -1, 1, 3156, 2650},
+        {"both drawn", -1, -1, 2, 2022, 4203},
+        {"warrior 2's first draw, 3345, is 71 cells from warrior 1", -1, -1, 9, 3274, 6435},
+        {"warrior 2's first draw, 3999, is next to warrior 1", 4000, -1, 66, 4000, 4488},
+        {"the second draw stands, close as it is (the first was 3948)", 4000, -1, 487, 4000, 3910},
+        {"10 cells apart only across the end of the core: no redraw", 5, -1, 6929, 5, 7995},
+        {"a fixed place is never redrawn, however close", -1, 0, 615, 48, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        At(c.at1, c.at2);
+        Seed(c.seed);
+        Prepare();
+        EXPECT_EQ(simtest::battle.position[0], c.position1);
+        EXPECT_EQ(simtest::battle.position[1], c.position2);
+        EXPECT_EQ(simtest::battle.loadAddress[0], c.at1);
+        EXPECT_EQ(simtest::battle.loadAddress[1], c.at2);
+    }
+}
+
+TEST_F(LoaderTest, RandomPlacesLeaveOutTheLastCell) {
+    parameters.coreSize = 2;
     At(-1, -1);
-    for (uint64_t seed = 1; seed < 200; ++seed) {
-        platform::SetRandomSeed(seed);
-        const int first = platform::Random(7999);
-        int second = platform::Random(7999);
-        if (std::abs(first - second) < 100) second = platform::Random(7999);
+    for (uint64_t seed = 1; seed < 50; ++seed) {
         Seed(seed);
         Prepare();
-        ASSERT_EQ(simtest::battle.position[0], first);
-        ASSERT_EQ(simtest::battle.position[1], second);
-        ASSERT_EQ(simtest::battle.loadAddress[0], -1);
+        ASSERT_EQ(simtest::battle.position[0], 0) << seed;
+        ASSERT_EQ(simtest::battle.position[1], 0) << seed;
     }
 }
 
-TEST_F(LoaderTest, SecondWarriorIsRedrawnOnceWhenClose) {
-    // Warrior 1 fixed at 4000: a first draw within 99 cells is drawn again, and that stands.
-    At(4000, -1);
-    int redrawn = 0;
-    for (uint64_t seed = 1; redrawn < 3 && seed < 200000; ++seed) {
-        platform::SetRandomSeed(seed);
-        const int first = platform::Random(7999);
-        if (std::abs(first - 4000) >= 100) continue;
-        const int second = platform::Random(7999);
-        Seed(seed);
-        Prepare();
-        EXPECT_EQ(simtest::battle.position[1], second);
-        ++redrawn;
-    }
-    EXPECT_EQ(redrawn, 3);
-}
-
-TEST_F(LoaderTest, DistanceTestDoesNotWrapAroundAndSkipsFixedPlaces) {
-    // 5 and 7995 are 10 cells apart across the wrap, yet no redraw happens.
-    At(5, -1);
-    for (uint64_t seed = 1; seed < 400000; ++seed) {
-        platform::SetRandomSeed(seed);
-        if (platform::Random(7999) != 7995) continue;
-        Seed(seed);
-        Prepare();
-        EXPECT_EQ(simtest::battle.position[1], 7995);
-        break;
-    }
-    // Warrior 2 fixed next to a random warrior 1: never moved.
+TEST_F(LoaderTest, FixedPlaceNextToARandomOneIsNeverMoved) {
     At(-1, 0);
     for (uint64_t seed = 1; seed < 50; ++seed) {
         Seed(seed);

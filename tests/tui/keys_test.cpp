@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "tui/keys.h"
 #include "virtual_screen.h"
 
@@ -13,9 +13,8 @@ namespace {
 using platform::AttributeAt;
 using platform::RowText;
 using platform::RowTextTrimmed;
-using platform::ScriptKeys;
-using platform::ScriptText;
 using namespace tui;
+namespace keyscript = platform::keyscript;
 
 using MenusTest = VirtualScreenTest;
 
@@ -61,18 +60,18 @@ TEST_F(MenusTest, StatusLineIsCentredWithBrightMarks) {
     EXPECT_EQ(AttributeAt(39, 24), 0x16);  // o
     EXPECT_EQ(AttributeAt(43, 24), 0x1E);  // x, after "!!"
 
-    StatusRow = 1;
+    menus.statusRow = 1;
     ShowStatus(std::string(79, 'w'));
     EXPECT_EQ(RowText(1), std::string(79, 'w') + " ");
 }
 
 TEST_F(MenusTest, MenuBarAcceptsHotKeysAndTheFixedSet) {
     platform::SetTextAttr(0x0F);
-    ScriptKeys({'x', 'l', KeyPgDn});
+    keyscript::Keys({'x', 'l', KeyPgDn});
     EXPECT_EQ(MenuBar(" loCation Execute Quit"), KeyPgDn);
-    ScriptKeys({'z', 'c'});
+    keyscript::Keys({'z', 'c'});
     EXPECT_EQ(MenuBar(" loCation Execute Quit"), 'c');
-    ScriptKeys({KeyF10});
+    keyscript::Keys({KeyF10});
     EXPECT_EQ(MenuBar("Quit"), KeyF10);
     EXPECT_EQ(RowTextTrimmed(24), std::string(38, ' ') + "Quit");
     EXPECT_EQ(platform::CursorShape(), platform::CursorNormal);
@@ -82,7 +81,7 @@ TEST_F(MenusTest, MenuBarAcceptsHotKeysAndTheFixedSet) {
 TEST_F(MenusTest, MenuBarMarks) {
     platform::SetTextAttr(0x07);
     // "!" makes a digit a hot key; "@" before a capital makes it plain.
-    ScriptKeys({'a', '4'});
+    keyscript::Keys({'a', '4'});
     EXPECT_EQ(MenuBar("F!4 @Auto Quit"), '4');
     std::string shown = "F4 Auto Quit";
     int start = (80 - static_cast<int>(shown.size())) / 2 + 1;
@@ -92,7 +91,7 @@ TEST_F(MenusTest, MenuBarMarks) {
     EXPECT_EQ(AttributeAt(start + 3, 24), 0x17);  // A after "@": the intensity of the blank
     EXPECT_EQ(AttributeAt(start + 8, 24), 0x1F);  // Q
     EXPECT_EQ(AttributeAt(start + 9, 24), 0x17);  // u
-    ScriptKeys({'Q'});
+    keyscript::Keys({'Q'});
     EXPECT_EQ(MenuBar("F!4 @Auto Quit"), 'Q');
 }
 
@@ -114,9 +113,9 @@ class EditLineTest : public VirtualScreenTest, public testing::WithParamInterfac
 
 TEST_P(EditLineTest, KeyByKey) {
     const EditCase& c = GetParam();
-    InsertMode = c.insert;
+    menus.insertMode = c.insert;
     for (uint8_t k : c.keys)
-        ScriptKeys({k});
+        keyscript::Key(k);
     std::string s = c.start;
     EXPECT_EQ(EditLine(s, CharSet(), 5, 3, c.width), c.end);
     EXPECT_EQ(s, c.result);
@@ -196,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MenusTest, EditLineAllowedSetAndColours) {
     platform::SetTextAttr(0x07);
-    ScriptKeys({'1', 'a', '-', KeyEnter});
+    keyscript::Keys({'1', 'a', '-', KeyEnter});
     std::string s;
     EXPECT_EQ(EditLine(s, CharSetOf("-0123456789"), 5, 3, 4), KeyEnter);
     EXPECT_EQ(s, "1-  ");
@@ -212,21 +211,21 @@ TEST_F(MenusTest, EditLineAllowedSetAndColours) {
 std::vector<uint16_t> shapesAtRead;
 void ScriptShapeKeys(std::initializer_list<uint8_t> bytes) {
     for (uint8_t byte : bytes) {
-        platform::keyscript::Call([] { shapesAtRead.push_back(platform::CursorShape()); },
-                                  platform::keyscript::OnlyByRead);
-        platform::keyscript::Bytes(std::string(1, static_cast<char>(byte)));
+        keyscript::Call([] { shapesAtRead.push_back(platform::CursorShape()); },
+                        keyscript::OnlyByRead);
+        keyscript::Bytes(std::string(1, static_cast<char>(byte)));
     }
 }
 
 TEST_F(MenusTest, CursorShapeFollowsTheModeAndMenusHideIt) {
-    InsertMode = true;
+    menus.insertMode = true;
     shapesAtRead.clear();
     ScriptShapeKeys({0, 82, 'x', 13, 'Q'});  // Ins, x, Enter; then Q for the menu
     std::string s;
     EditLine(s, CharSet(), 1, 1, 3);
     MenuBar("Quit");
     EXPECT_EQ(shapesAtRead, (std::vector<uint16_t>{0x0507, 0x0507, 0x0607, 0x0607, 0x2000}));
-    EXPECT_FALSE(InsertMode);
+    EXPECT_FALSE(menus.insertMode);
     EXPECT_EQ(platform::CursorShape(), platform::CursorNormal);
 }
 
@@ -251,16 +250,16 @@ TEST_F(MenusTest, AskNumber) {
         {0, "-2147483648", KeyEnter, static_cast<int16_t>(-214748364 & 0xFFFF)},
     };
     for (const Case& c : cases) {
-        ScriptKeys({KeyEnd});
-        ScriptText(c.typed);
-        ScriptKeys({c.end});
+        keyscript::Keys({KeyEnd});
+        keyscript::Bytes(c.typed);
+        keyscript::Keys({c.end});
         EXPECT_EQ(AskNumber("Number : ", c.initial), c.result) << c.typed;
     }
 }
 
 TEST_F(MenusTest, AskNumberLayout) {
     platform::SetTextAttr(0x07);
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     EXPECT_EQ(AskNumber("Load address : ", 42), 42);
     EXPECT_EQ(RowTextTrimmed(24), "Load address : 42");
     EXPECT_EQ(AttributeAt(1, 24), 0x07);

@@ -3,34 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/mouse.h"
+#include "platform/virtual/mouse_beep.h"
 #include "platform/virtual/text.h"
 
 namespace {
 
-// A driver that counts left-button presses as a real one does: function 5 reports and clears them.
-struct Press {
-    int16_t x, y;
-};
-std::vector<Press> presses;
+// The driver functions the toolkit calls, as "0;1;4;320,240;" (function 4 with its position).
 std::string calls;
 
-void Driver(platform::MouseRegisters& r) {
-    calls += std::to_string(r.ax) + ";";
-    if (r.ax == 0) {
-        r.ax = -1;
-        r.bx = 2;
-    } else if (r.ax == 4) {
-        calls += std::to_string(r.cx) + "," + std::to_string(r.dx) + ";";
-    } else if (r.ax == 5 && r.bx == 0) {
-        r.bx = static_cast<int16_t>(presses.size());
-        if (!presses.empty()) {
-            r.cx = presses.back().x;
-            r.dx = presses.back().y;
-        }
-        presses.clear();
-    }
+void RecordCall(const platform::MouseRegisters& asked) {
+    calls += std::to_string(asked.ax) + ";";
+    if (asked.ax == 4) calls += std::to_string(asked.cx) + "," + std::to_string(asked.dx) + ";";
 }
-const platform::MouseBackend driver = {Driver};
 
 TEST(Mouse, WithoutADriverNothingHappens) {
     platform::UseMouse(nullptr);
@@ -43,14 +27,16 @@ TEST(Mouse, WithoutADriverNothingHappens) {
 }
 
 TEST(Mouse, DriverFunctionsAndPressCounts) {
-    platform::UseMouse(&driver);
+    platform::UseVirtualMouse();
+    platform::OnVirtualMouseCall(RecordCall);
     calls.clear();
     EXPECT_TRUE(tui::MouseReset());
     tui::MouseShow();
     tui::MouseSetPos(320, 240);
     tui::MouseHide();
     EXPECT_EQ(calls, "0;1;4;320,240;2;");
-    presses = {{10, 20}, {30, 40}};
+    platform::PressVirtualMouse(10, 20);
+    platform::PressVirtualMouse(30, 40);
     int16_t x = 0, y = 0;
     EXPECT_EQ(tui::MouseGetPress(x, y), 2);
     EXPECT_EQ(x, 30);

@@ -15,11 +15,10 @@ namespace {
 
 using platform::DumpAttributeAt;
 using platform::DumpRowText;
-using platform::ScriptKeys;
 using platform::ScriptSnapshot;
-using platform::ScriptText;
 using platform::Snapshots;
 using namespace tui;
+namespace keyscript = platform::keyscript;
 
 std::string Repeat(const std::string& s, int n) {
     std::string out;
@@ -62,14 +61,14 @@ struct PickerTest : VirtualScreenTest {
             testsupport::WriteFile(root + f, "x");
         chmod((root + "locked/inner.red").c_str(), 0444);
         chmod((root + "locked").c_str(), 0555);
-        PickDir = root;
+        picker.dir = root;
         platform::ClearScreen();
     }
     void TearDown() override {
         chmod((root + "locked").c_str(), 0755);
         ASSERT_EQ(chdir(savedCwd.c_str()), 0);
         VirtualScreenTest::TearDown();
-        EXPECT_EQ(WindowLevel, 0);
+        EXPECT_EQ(windows.level, 0);
     }
 
     std::string Pick(const std::string& pattern) {
@@ -81,11 +80,11 @@ struct PickerTest : VirtualScreenTest {
 
 TEST_F(PickerTest, NameWindowThenListInOrder) {
     ScriptSnapshot();
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown});
+    keyscript::Keys({KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown});
     ScriptSnapshot();
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     EXPECT_EQ(Pick("*.red"), root + "imp.red");
     ASSERT_EQ(Snapshots().size(), 3u);
 
@@ -115,10 +114,10 @@ TEST_F(PickerTest, NameWindowThenListInOrder) {
 
 TEST_F(PickerTest, ListTitleIsThePatternBetweenBlanks) {
     ASSERT_EQ(chdir(root.c_str()), 0);
-    PickDir = "";
-    ScriptKeys({KeyEnter});
+    picker.dir = "";
+    keyscript::Keys({KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyEsc});
+    keyscript::Keys({KeyEsc});
     EXPECT_EQ(Pick("d*.red"), "");
     EXPECT_EQ(DumpRowText(Snapshots()[0], 1),
               "┌" + Repeat("─", 34) + " d*.red " + Repeat("─", 35) + "┐ ");
@@ -138,11 +137,11 @@ TEST_F(PickerTest, LetterJumpLandsAmongTheFiles) {
         {{KeyDown, 'I'}, "Alpha/"},  // a capital does nothing
     };
     for (const Case& c : cases) {
-        ScriptKeys({KeyEnter});
+        keyscript::Keys({KeyEnter});
         for (uint8_t k : c.keys)
-            ScriptKeys({k});
+            keyscript::Keys({k});
         ScriptSnapshot();
-        ScriptKeys({KeyEsc});
+        keyscript::Keys({KeyEsc});
         EXPECT_EQ(Pick("*.red"), "");
         EXPECT_EQ(Highlighted(Snapshots().back()), c.highlighted);
     }
@@ -156,21 +155,21 @@ TEST_F(PickerTest, ScrollsPastEightyEntriesOneAtATime) {
         std::snprintf(name, sizeof name, "f%03d.red", i);
         testsupport::WriteFile(many + name, "x");
     }
-    PickDir = many;
-    ScriptKeys({KeyEnter});
+    picker.dir = many;
+    keyscript::Keys({KeyEnter});
     for (int i = 0; i < 79; ++i)
-        ScriptKeys({KeyDown});
+        keyscript::Keys({KeyDown});
     ScriptSnapshot();  // sel 80: the last place of the first screen
-    ScriptKeys({KeyDown});
+    keyscript::Keys({KeyDown});
     ScriptSnapshot();  // sel 81: the list moves by one entry
-    ScriptKeys({KeyRight, KeyRight});
+    keyscript::Keys({KeyRight, KeyRight});
     ScriptSnapshot();  // sel 113 is past the 101 entries: the last one
-    ScriptKeys({KeyLeft});
+    keyscript::Keys({KeyLeft});
     ScriptSnapshot();  // sel 85, still on the screen
     for (int i = 0; i < 90; ++i)
-        ScriptKeys({KeyUp});
-    ScriptSnapshot();                // never below the first entry
-    ScriptKeys({KeyEnter, KeyEsc});  // Enter on .. goes up; Esc leaves the parent's list
+        keyscript::Keys({KeyUp});
+    ScriptSnapshot();                     // never below the first entry
+    keyscript::Keys({KeyEnter, KeyEsc});  // Enter on .. goes up; Esc leaves the parent's list
     EXPECT_EQ(Pick("*.red"), "");
     const auto& s = Snapshots();
     ASSERT_GE(s.size(), 5u);
@@ -188,15 +187,15 @@ TEST_F(PickerTest, ScrollsPastEightyEntriesOneAtATime) {
 
 TEST_F(PickerTest, EnteringDirectoriesAndGoingUp) {
     // war/ (entry 6), then deep/ (entry 2), then .. twice, then cancel.
-    ScriptKeys({KeyEnter, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyEnter});
+    keyscript::Keys({KeyEnter, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyDown, KeyEnter});
+    keyscript::Keys({KeyDown, KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyEnter, KeyEnter});
+    keyscript::Keys({KeyEnter, KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyEsc});
+    keyscript::Keys({KeyEsc});
     EXPECT_EQ(Pick("*.red"), "");
-    EXPECT_EQ(PickDir, root);
+    EXPECT_EQ(picker.dir, root);
     EXPECT_EQ(Item(Snapshots()[0], 0, 1), "deep/");
     EXPECT_EQ(Item(Snapshots()[0], 0, 2), "a.red");
     EXPECT_EQ(Item(Snapshots()[1], 0, 0), "/..");
@@ -206,34 +205,34 @@ TEST_F(PickerTest, EnteringDirectoriesAndGoingUp) {
 
 TEST_F(PickerTest, TypedDirectoryIsRememberedAndRelativeParentsAddUp) {
     ASSERT_EQ(chdir(root.c_str()), 0);
-    PickDir = "";
-    ScriptKeys({KeyHome, KeyDel, KeyDel, KeyDel, KeyDel, KeyDel});
-    ScriptText("war/*.red");
-    ScriptKeys({KeyEnter, KeyDown, KeyDown, KeyEnter});
+    picker.dir = "";
+    keyscript::Keys({KeyHome, KeyDel, KeyDel, KeyDel, KeyDel, KeyDel});
+    keyscript::Bytes("war/*.red");
+    keyscript::Keys({KeyEnter, KeyDown, KeyDown, KeyEnter});
     EXPECT_EQ(Pick("*.red"), "war/a.red");
-    EXPECT_EQ(PickDir, "war/");
+    EXPECT_EQ(picker.dir, "war/");
 
     // The next call starts there; .. leaves war/, and .. of the current directory is ../.
-    ScriptKeys({KeyEnter, KeyEnter, KeyEnter, KeyEsc});
+    keyscript::Keys({KeyEnter, KeyEnter, KeyEnter, KeyEsc});
     EXPECT_EQ(Pick("*.red"), "");
-    EXPECT_EQ(PickDir, "../");
-    ScriptKeys({KeyEnter, KeyEnter, KeyEsc});
+    EXPECT_EQ(picker.dir, "../");
+    keyscript::Keys({KeyEnter, KeyEnter, KeyEsc});
     EXPECT_EQ(Pick("*.red"), "");
-    EXPECT_EQ(PickDir, "../../");
+    EXPECT_EQ(picker.dir, "../../");
 }
 
 TEST_F(PickerTest, NamesWithoutWildcardsOrExtension) {
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyEsc});
+    keyscript::Keys({KeyEsc});
     EXPECT_EQ(Pick("imp.red"), "");
     EXPECT_EQ(Item(Snapshots()[0], 0, 6), "imp.red");
     EXPECT_EQ(Item(Snapshots()[0], 0, 7), "");
 
     // "imp" searches imp*, which (having no dot) matches names without an extension.
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyEsc});
+    keyscript::Keys({KeyEsc});
     EXPECT_EQ(Pick("imp"), "");
     EXPECT_EQ(Item(Snapshots()[1], 0, 6), "impish");
     EXPECT_EQ(Item(Snapshots()[1], 0, 7), "");
@@ -269,12 +268,12 @@ TEST_F(PickerTest, EnteringAnyDirectoryWhateverItsPermission) {
          {"/..", "deep/", "a.red", ""}},
     };
     for (const Case& c : cases) {
-        PickDir = root;
-        ScriptKeys({KeyEnter});
+        picker.dir = root;
+        keyscript::Keys({KeyEnter});
         bool entered = false;
         size_t before = Snapshots().size();
         for (uint8_t k : c.keys) {
-            ScriptKeys({k});
+            keyscript::Keys({k});
             if (k == KeyEnter && !entered) {
                 ScriptSnapshot();
                 entered = true;
@@ -291,23 +290,23 @@ TEST_F(PickerTest, EnteringAnyDirectoryWhateverItsPermission) {
 
 TEST_F(PickerTest, CancelAndEmptyListGiveEmptyResults) {
     std::vector<uint16_t> before(platform::ScreenMemory(), platform::ScreenMemory() + 2000);
-    ScriptKeys({KeyEsc});
+    keyscript::Keys({KeyEsc});
     EXPECT_EQ(Pick("*.red"), "");
     EXPECT_EQ(std::vector<uint16_t>(platform::ScreenMemory(), platform::ScreenMemory() + 2000),
               before);
 
     // An empty name is a cancel as well.
-    ScriptKeys({KeyEnd, KeyBackspace, KeyBackspace, KeyEnter});
+    keyscript::Keys({KeyEnd, KeyBackspace, KeyBackspace, KeyEnter});
     EXPECT_EQ(Pick("ab"), "");
 
     // A missing directory lists nothing, and Enter on the empty list chooses nothing.
-    ScriptKeys({KeyEnter});
+    keyscript::Keys({KeyEnter});
     ScriptSnapshot();
-    ScriptKeys({KeyDown, KeyEnter});
+    keyscript::Keys({KeyDown, KeyEnter});
     EXPECT_EQ(Pick(root + "nowhere/*.red"), "");
     EXPECT_EQ(Highlighted(Snapshots()[0]), "");
     EXPECT_EQ(Item(Snapshots()[0], 0, 0), "");
-    EXPECT_EQ(PickDir, root + "nowhere/");
+    EXPECT_EQ(picker.dir, root + "nowhere/");
     EXPECT_EQ(platform::CursorShape(), platform::CursorNormal);
 }
 

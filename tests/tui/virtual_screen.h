@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen.h"
+#include "platform/scripted_keys/scripted_keys.h"
 #include "platform/virtual/text.h"
 #include "tui/menus.h"
 #include "tui/picker.h"
@@ -12,23 +13,15 @@
 struct VirtualScreenTest : testing::Test {
     void SetUp() override {
         platform::UseVirtualText();
-        tui::StatusRow = 24;
-        tui::StatusBackground = 1;
-        tui::InsertMode = false;
-        tui::EditForeground = 15;
-        tui::EditBackground = 1;
-        tui::EditIntensity = 1;
-        tui::WindowForeground = 15;
-        tui::WindowBackground = 1;
-        tui::WindowIntensity = 0;
-        tui::WindowTitle.clear();
-        tui::KeepNameWindow = false;
+        tui::menus = tui::MenusState{};
+        tui::windows = tui::WindowState{};
+        tui::picker.keepNameWindow = false;
         tui::InitWindows();
     }
     void TearDown() override {
-        EXPECT_FALSE(platform::KeyScriptExhausted()) << "the test read more keys than it scripted";
-        EXPECT_EQ(platform::KeysLeft(), 0u) << "keys of the script were left unread";
-        while (tui::WindowLevel > 0)
+        EXPECT_FALSE(platform::keyscript::RanOut()) << "the test read more keys than it scripted";
+        EXPECT_EQ(platform::keyscript::EntriesLeft(), 0u) << "keys of the script were left unread";
+        while (tui::windows.level > 0)
             tui::PopWindow();
         platform::StopVirtualText();
     }

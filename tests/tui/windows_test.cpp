@@ -36,7 +36,7 @@ TEST_F(WindowsTest, PushBlanksAndPopRestoresExactly) {
     platform::SetTextAttr(0x4E);
     platform::GotoXY(70, 20);
     PushWindow(3, 4, 10, 5);
-    EXPECT_EQ(WindowLevel, 1);
+    EXPECT_EQ(windows.level, 1);
     EXPECT_EQ(platform::TextAttr(), 0x17);
     EXPECT_EQ(platform::WhereX(), 3);
     EXPECT_EQ(platform::WhereY(), 4);
@@ -47,7 +47,7 @@ TEST_F(WindowsTest, PushBlanksAndPopRestoresExactly) {
     EXPECT_EQ(platform::ScreenCell(3, 9), before[8 * 80 + 2]);
     platform::WriteText("scribble over the edge");
     PopWindow();
-    EXPECT_EQ(WindowLevel, 0);
+    EXPECT_EQ(windows.level, 0);
     EXPECT_EQ(platform::TextAttr(), 0x4E);
     // The text written inside ran past the window: only the window's rectangle comes back.
     std::vector<uint16_t> after = Snapshot();
@@ -62,7 +62,7 @@ TEST_F(WindowsTest, NestedWindowsComeBackInOrder) {
     platform::SetTextAttr(0x02);
     OpenWindow(1, 1, 80, 25, 2);
     std::vector<uint16_t> inFirst = Snapshot();
-    WindowBackground = 4;
+    windows.background = 4;
     OpenWindow(20, 5, 30, 10, 1);
     EXPECT_EQ(AttributeAt(20, 5), 0x47);
     PopWindow();
@@ -72,7 +72,7 @@ TEST_F(WindowsTest, NestedWindowsComeBackInOrder) {
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(platform::TextAttr(), 0x02);
     PopWindow();  // an empty stack: nothing
-    EXPECT_EQ(WindowLevel, 0);
+    EXPECT_EQ(windows.level, 0);
     EXPECT_EQ(Snapshot(), before);
 }
 
@@ -81,7 +81,7 @@ TEST_F(WindowsTest, EmptyRectangleChangesOnlyTheLevelColoursAndCursor) {
     std::vector<uint16_t> before = Snapshot();
     platform::SetTextAttr(0x30);
     PushWindow(10, 10, 0, 3);
-    EXPECT_EQ(WindowLevel, 1);
+    EXPECT_EQ(windows.level, 1);
     EXPECT_EQ(platform::TextAttr(), 0x17);
     EXPECT_EQ(platform::WhereX(), 10);
     EXPECT_EQ(Snapshot(), before);
@@ -98,11 +98,11 @@ TEST_F(WindowsTest, LevelsSixToEightSaveNothing) {
     platform::GotoXY(40, 12);
     for (uint8_t bg : {2, 3, 4}) {
         platform::SetTextAttr(static_cast<uint8_t>(bg << 4));
-        WindowBackground = bg;
+        windows.background = bg;
         PushWindow(30, 10, 5, 5);
         EXPECT_EQ(platform::TextAttr(), (bg << 4) | 0x07);
     }
-    EXPECT_EQ(WindowLevel, 8);
+    EXPECT_EQ(windows.level, 8);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(platform::WhereX(), 40);
     EXPECT_EQ(platform::WhereY(), 12);
@@ -112,7 +112,7 @@ TEST_F(WindowsTest, LevelsSixToEightSaveNothing) {
     PopWindow();
     EXPECT_EQ(platform::TextAttr(), 0x20);
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(WindowLevel, 5);
+    EXPECT_EQ(windows.level, 5);
 }
 
 TEST_F(WindowsTest, NinthPushEndsTheProgram) {
@@ -125,7 +125,7 @@ TEST_F(WindowsTest, NinthPushEndsTheProgram) {
 }
 
 TEST_F(WindowsTest, OpenWindowPlacesTheTitleAndCursor) {
-    WindowTitle = "File name";
+    windows.title = "File name";
     OpenWindow(5, 2, 40, 3, 1);
     EXPECT_EQ(RowTextTrimmed(2), "    ┌" + Repeat("─", 14) + "File name" + Repeat("─", 15) + "┐");
     EXPECT_EQ(RowTextTrimmed(3), "    │" + Repeat(" ", 38) + "│");
@@ -133,13 +133,13 @@ TEST_F(WindowsTest, OpenWindowPlacesTheTitleAndCursor) {
     EXPECT_EQ(AttributeAt(20, 2), 0x17);
     EXPECT_EQ(platform::WhereX(), 6);
     EXPECT_EQ(platform::WhereY(), 3);
-    EXPECT_EQ(WindowTitle, "");
+    EXPECT_EQ(windows.title, "");
     OpenWindow(10, 10, 6, 3, 2);  // no title now
     EXPECT_EQ(RowTextTrimmed(10), Repeat(" ", 9) + "╔" + Repeat("═", 4) + "╗");
 }
 
 TEST_F(WindowsTest, TitleWiderThanTheWindowKeepsItsEnd) {
-    WindowTitle = "0123456789abc";
+    windows.title = "0123456789abc";
     OpenWindow(3, 3, 8, 3, 1);
     EXPECT_EQ(RowTextTrimmed(3), "  56789abc");
     EXPECT_EQ(RowTextTrimmed(4).substr(0, 5), "  │");
@@ -148,7 +148,7 @@ TEST_F(WindowsTest, TitleWiderThanTheWindowKeepsItsEnd) {
 TEST_F(WindowsTest, MonochromeModeUsesTheMonochromeSegment) {
     platform::SetVideoMode(7);
     InitWindows();
-    EXPECT_EQ(VideoBase, 0xB000);
+    EXPECT_EQ(windows.videoBase, 0xB000);
     FillPattern();
     std::vector<uint16_t> before = Snapshot();
     OpenWindow(2, 2, 20, 5, 1);
@@ -156,7 +156,7 @@ TEST_F(WindowsTest, MonochromeModeUsesTheMonochromeSegment) {
     EXPECT_EQ(Snapshot(), before);
     platform::SetVideoMode(3);
     DetectVideo();
-    EXPECT_EQ(VideoBase, 0xB800);
+    EXPECT_EQ(windows.videoBase, 0xB800);
 }
 
 }  // namespace

@@ -64,12 +64,12 @@ int main(int argc, char** argv) {
     platform::StartTerminal();
     tui::InitWindows();
     tui::InitPickDir();
-    tui::InsertMode = true;
+    tui::menus.insertMode = true;
     tui::SetColors(15, 0, 0);
     platform::ClearScreen();
-    tui::StatusRow = 1;
+    tui::menus.statusRow = 1;
     tui::ShowStatus("!tui demo");
-    tui::StatusRow = 24;
+    tui::menus.statusRow = 24;
     std::string text, picked;
     int32_t number = 0;
     for (;;) {

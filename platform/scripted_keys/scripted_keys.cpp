@@ -1,4 +1,4 @@
-#include "platform/virtual/scripted_keys.h"
+#include "platform/scripted_keys/scripted_keys.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -124,10 +124,6 @@ void Clear() {
 void Bytes(std::string_view bytes, Seen seen) {
     for (char c : bytes)
         script.push_back({static_cast<uint8_t>(c), seen, {}});
-}
-
-void Text(std::string_view text, Seen seen) {
-    Bytes(text, seen);
 }
 
 void Key(uint8_t code, Seen seen) {

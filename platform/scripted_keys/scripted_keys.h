@@ -44,9 +44,9 @@ void Use(bool keepScript = false);
 // Empties the queue, the keys waiting for their condition, the counters, RanOut and the hook.
 void Clear();
 
-// Raw key bytes, each an entry: an extended key as 0 followed by its second code.
+// Key bytes, each an entry: text, one key a character, and an extended key as 0 followed by its
+// second code.
 void Bytes(std::string_view bytes, Seen seen = AtOnce);
-void Text(std::string_view text, Seen seen = AtOnce);  // each character as a key
 // Key codes as the toolkit names them: a code above 127 is the extended key 0, code - 128, whose
 // second byte is due as soon as the first is read (to a read only, for OnlyByRead).
 void Key(uint8_t code, Seen seen = AtOnce);
