@@ -11,8 +11,10 @@ ASAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+# clang and libclang-rt-dev (the sanitizer and fuzzer runtimes of `make fuzz`) are Debian's
+# default versions, which come from one source package, so the runtime always matches the compiler.
 PACKAGES   := cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-              libncurses-dev libsdl2-dev libpng-dev tmux clang libclang-rt-14-dev xvfb \
+              libncurses-dev libsdl2-dev libpng-dev tmux clang libclang-rt-dev xvfb \
               xdotool x11-apps libx11-dev groff man-db parallel pybind11-dev python3-dev \
               python3-pytest pmars libsqlite3-dev
 

@@ -1,49 +1,10 @@
 # Build helpers for the modules, the tests and the other binaries of the suite.
 #
-# Libraries and programs list their sources. Names of our own libraries (korvex_*) in LIBS are checked
-# once the whole tree is configured (a call deferred to the end of the top folder), so folders may be
-# added in any order and libraries may use each other; a name that never became a target fails
-# configuration, naming the target and the CMakeLists.txt that asked for it.
+# Libraries and programs list their sources. Every name in LIBS must be a target: CMake checks that
+# when it generates the build (CMAKE_LINK_LIBRARIES_ONLY_TARGETS, set in the top CMakeLists.txt), so
+# folders may be added in any order and a misspelt library fails, naming the target that links it.
 find_package(GTest REQUIRED)
 include(GoogleTest)
-
-# korvex_require_targets(<user> <name>...): every name must be a target. Our own libraries (korvex_*)
-# may come later and are checked at the end of configuration; any other name (an imported target such
-# as GTest::gtest) must be visible where it is used, and is checked now.
-function(korvex_require_targets user)
-  foreach(name ${ARGN})
-    if(name MATCHES "^korvex_")
-      set_property(GLOBAL APPEND PROPERTY KORVEX_REQUIRED_TARGETS
-        "${name}|${user}|${CMAKE_CURRENT_LIST_FILE}")
-    elseif(NOT TARGET ${name})
-      message(FATAL_ERROR "${user} links to ${name}, which is not a target here")
-    endif()
-  endforeach()
-  get_property(scheduled GLOBAL PROPERTY KORVEX_REQUIRED_TARGETS_SCHEDULED)
-  if(NOT scheduled)
-    set_property(GLOBAL PROPERTY KORVEX_REQUIRED_TARGETS_SCHEDULED TRUE)
-    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _korvex_check_required_targets)
-  endif()
-endfunction()
-
-function(_korvex_check_required_targets)
-  get_property(required GLOBAL PROPERTY KORVEX_REQUIRED_TARGETS)
-  set(missing "")
-  foreach(entry ${required})
-    string(REPLACE "|" ";" fields "${entry}")
-    list(GET fields 0 name)
-    list(GET fields 1 user)
-    list(GET fields 2 file)
-    if(NOT TARGET ${name})
-      file(RELATIVE_PATH file ${CMAKE_SOURCE_DIR} ${file})
-      string(APPEND missing "\n  ${user} (${file}) links to ${name}, which is not a target")
-    endif()
-  endforeach()
-  if(missing)
-    message(FATAL_ERROR "Unknown libraries:${missing}\n"
-      "Check the spelling, and that the folder defining the library is added (add_subdirectory).")
-  endif()
-endfunction()
 
 function(_korvex_no_stray_arguments function prefix)
   if(${prefix}_UNPARSED_ARGUMENTS)
@@ -57,8 +18,7 @@ endfunction()
 # korvex_module(NAME lib SOURCES file... [PROGRAM exe MAIN file] [LIBS lib...])
 # The SOURCES of the calling folder become the static library `lib`, which links LIBS publicly.
 # With PROGRAM, MAIN becomes the program `exe` (in the build folder) linked against `lib`.
-# LIBS entries named korvex_* must be libraries of the suite (checked at the end of configuration);
-# other entries (imported targets such as PNG::PNG) are linked as given.
+# LIBS are targets: libraries of the suite, or imported ones such as PNG::PNG.
 function(korvex_module)
   cmake_parse_arguments(M "" "NAME;PROGRAM;MAIN" "SOURCES;LIBS" ${ARGN})
   _korvex_no_stray_arguments(korvex_module M)
@@ -74,9 +34,6 @@ function(korvex_module)
   add_library(${M_NAME} STATIC ${M_SOURCES})
   target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${M_NAME} PUBLIC ${M_LIBS})
-  set(ours ${M_LIBS})
-  list(FILTER ours INCLUDE REGEX "^korvex_")
-  korvex_require_targets(${M_NAME} ${ours})
   if(M_PROGRAM)
     add_executable(${M_PROGRAM} ${M_MAIN})
     target_link_libraries(${M_PROGRAM} PRIVATE ${M_NAME})
@@ -84,10 +41,9 @@ function(korvex_module)
 endfunction()
 
 # korvex_add_test(NAME name SOURCES file... LIBS lib...)
-# Builds one GoogleTest binary into build/tests and registers its cases with CTest. Every LIBS entry
-# must be a target (checked at the end of configuration).
-# Tests see the programs through the environment variables KORVEX_BIN, PENDRASK_BIN and QUILLA_BIN,
-# and the source tree through KORVEX_SOURCE_DIR.
+# Builds one GoogleTest binary into build/tests and registers its cases with CTest. The tests see
+# the source tree through KORVEX_SOURCE_DIR, and find this build's programs with
+# testsupport::ProgramPath (tests/support/run_program.h), their paths compiled in.
 function(korvex_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   _korvex_no_stray_arguments(korvex_add_test T)
@@ -97,32 +53,21 @@ function(korvex_add_test)
   if(NOT T_SOURCES)
     message(FATAL_ERROR "korvex_add_test(${T_NAME}): SOURCES is required")
   endif()
-  korvex_require_targets(${T_NAME} ${T_LIBS})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_definitions(${T_NAME} PRIVATE
-    KORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    KORVEX_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_definitions(${T_NAME} PRIVATE KORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60)
-  # gtest_discover_tests splits a list-valued property into separate arguments, which keeps only
-  # the first variable; the discovered names (${T_NAME}_TESTS) get the environment here instead.
-  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_environment.cmake)
-  file(WRITE ${environment_file}
-    "set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES ENVIRONMENT \"KORVEX_BIN=${CMAKE_BINARY_DIR}/korvex;PENDRASK_BIN=${CMAKE_BINARY_DIR}/pendrask;QUILLA_BIN=${CMAKE_BINARY_DIR}/quilla;KORVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}\")\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # korvex_add_executable(NAME exe SOURCES file... LIBS lib... FOLDER dir)
-# A helper program (a demo driven by the tests, a benchmark, a fuzzer) built into build/<dir>. Every
-# LIBS entry must be a target.
+# A helper program (a demo driven by the tests, a benchmark, a fuzzer) built into build/<dir>.
 function(korvex_add_executable)
   cmake_parse_arguments(E "" "NAME;FOLDER" "SOURCES;LIBS" ${ARGN})
   _korvex_no_stray_arguments(korvex_add_executable E)
   if(NOT E_NAME OR NOT E_SOURCES OR NOT E_FOLDER)
     message(FATAL_ERROR "korvex_add_executable(${E_NAME}): NAME, SOURCES and FOLDER are required")
   endif()
-  korvex_require_targets(${E_NAME} ${E_LIBS})
   add_executable(${E_NAME} ${E_SOURCES})
   target_link_libraries(${E_NAME} PRIVATE ${E_LIBS})
   target_include_directories(${E_NAME} PRIVATE ${CMAKE_SOURCE_DIR})

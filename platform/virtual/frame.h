@@ -1,5 +1,6 @@
 #pragma once
-// The graphics frame kept in memory only, for tests and headless runs; platform/png.h saves it.
+// The graphics frame kept in memory only, for tests and headless runs; the PNG writer
+// (platform/png/) saves it.
 #include <cstdint>
 #include <string>
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/png.h"
+#include "platform/png/png_writer.h"
 
 namespace sim {
 

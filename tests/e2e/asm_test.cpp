@@ -14,7 +14,7 @@ using testsupport::WriteFile;
 
 testsupport::ProgramResult AssembleCommand(const testsupport::TempDir& dir,
                                            const std::string& name) {
-    return RunProgram(testsupport::ProgramPath("KORVEX_BIN"), {"-A", name}, dir.path);
+    return RunProgram(testsupport::ProgramPath("korvex"), {"-A", name}, dir.path);
 }
 
 TEST(asm_command, SuccessWritesTheFileAndSaysSo) {
@@ -112,11 +112,11 @@ TEST(asm_command, FailedWriteKeepsTheOldAssembledFile) {
     WriteFile(dir.File("big.red"), big);
     ASSERT_EQ(AssembleCommand(dir, "big.red").exitCode, 0);
     const std::string good = ReadFile(dir.File("big.rec"));
-    const testsupport::ProgramResult limited = RunProgram(
-        "/bin/sh",
-        {"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" -A big.red",
-         testsupport::ProgramPath("KORVEX_BIN")},
-        dir.path);
+    const testsupport::ProgramResult limited =
+        RunProgram("/bin/sh",
+                   {"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" -A big.red",
+                    testsupport::ProgramPath("korvex")},
+                   dir.path);
     EXPECT_EQ(limited.exitCode, 101);
     EXPECT_EQ(limited.err, "Runtime error 101: cannot write big.rec: File too large\n");
     EXPECT_EQ(ReadFile(dir.File("big.rec")), good);

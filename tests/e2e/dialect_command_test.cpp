@@ -39,7 +39,7 @@ struct DialectTest : testing::Test {
         WriteFile(dir.File("imp.red"), "MOV 0, 1\n");
     }
     ProgramResult Korvex(const std::vector<std::string>& args) {
-        return RunProgram(testsupport::ProgramPath("KORVEX_BIN"), args, dir.path);
+        return RunProgram(testsupport::ProgramPath("korvex"), args, dir.path);
     }
 };
 

@@ -25,7 +25,7 @@ std::string Example(const std::string& name) {
 }
 
 ProgramResult Korvex(const std::vector<std::string>& args, const std::string& dir) {
-    return RunProgram(ProgramPath("KORVEX_BIN"), args, dir);
+    return RunProgram(ProgramPath("korvex"), args, dir);
 }
 
 std::vector<std::string> Push(const std::string& hill, const std::vector<std::string>& names,
@@ -183,7 +183,7 @@ TEST(HillCommand, AReadOnlyHillIsShownNotPushedTo) {
     const std::string before = ReadFile(dir.File("h.db"));
     const auto asNobody = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {"--reuid", "65534", "--regid", "65534", "--clear-groups",
-                                   ProgramPath("KORVEX_BIN"), "--hill", "h.db"});
+                                   ProgramPath("korvex"), "--hill", "h.db"});
         return RunProgram("/usr/bin/setpriv", args, dir.path);
     };
     const ProgramResult shown = asNobody({});

@@ -141,7 +141,7 @@ TEST(OutputFilesTest, AwkwardOutputsAreRefusedOrWrittenWhole) {
         if (c.setup) c.setup(dir);
         const ProgramResult result =
             RunProgram("/bin/sh", {"-c", std::string("cd \"$1\" && K=\"$2\" && ") + c.command, "sh",
-                                   dir.path, ProgramPath("KORVEX_BIN")});
+                                   dir.path, ProgramPath("korvex")});
         EXPECT_EQ(result.exitCode, c.status) << c.what << "\n" << result.err;
         if (std::string(c.message).empty())
             EXPECT_EQ(result.err, "") << c.what;

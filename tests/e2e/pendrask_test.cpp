@@ -20,7 +20,7 @@ using testsupport::WriteFile;
 namespace fs = std::filesystem;
 
 const std::string& Pendrask() {
-    static const std::string path = testsupport::ProgramPath("PENDRASK_BIN");
+    static const std::string path = testsupport::ProgramPath("pendrask");
     return path;
 }
 

@@ -12,7 +12,7 @@ namespace {
 using testsupport::ProgramResult;
 
 ProgramResult RunQuilla(const std::vector<std::string>& args) {
-    return testsupport::RunProgram(testsupport::ProgramPath("QUILLA_BIN"), args);
+    return testsupport::RunProgram(testsupport::ProgramPath("quilla"), args);
 }
 
 const std::string quillaBanner =

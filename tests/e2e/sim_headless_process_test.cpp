@@ -103,7 +103,7 @@ struct BackgroundRun {
     int status = 0;
 
     explicit BackgroundRun(const std::vector<std::string>& args) {
-        std::vector<std::string> strings{ProgramPath("KORVEX_BIN")};
+        std::vector<std::string> strings{ProgramPath("korvex")};
         strings.insert(strings.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& s : strings)
@@ -230,8 +230,8 @@ TEST(HeadlessProcessTest, WritesNothingAnywhere) {
     const std::regex resultLine("Results: [0-9]+ [0-9]+ [0-9]+\n");
     for (const Case& c : cases) {
         const std::string label = c.args[4] + " " + c.args[5] + " in " + c.workDir;
-        const ProgramResult r = RunProgram(ProgramPath("KORVEX_BIN"), c.args, c.workDir, "",
-                                           {"TMPDIR=" + temporary.path});
+        const ProgramResult r =
+            RunProgram(ProgramPath("korvex"), c.args, c.workDir, "", {"TMPDIR=" + temporary.path});
         EXPECT_EQ(r.exitCode, 0) << label << r.err;
         EXPECT_TRUE(std::regex_match(r.out, resultLine)) << label << r.out;
         EXPECT_EQ(r.err, "") << label;
@@ -259,7 +259,7 @@ TEST(HeadlessProcessTest, NoMoreThreadsThanBattles) {
 
 TEST(HeadlessProcessTest, ThousandsOfThreadsFitTheDefaultLimits) {
     const ProgramResult r = RunProgram(
-        ProgramPath("KORVEX_BIN"),
+        ProgramPath("korvex"),
         {"-j", "4096", "-r", "5000", "-c", "10", Example("imp.red"), Example("imp.red")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Results: 0 0 5000\n");
@@ -272,7 +272,7 @@ struct HillFolder {
     std::string file = dir.File("h.db");
     ProgramResult Run(std::vector<std::string> args) const {
         args.insert(args.begin(), {"--hill", file});
-        return RunProgram(ProgramPath("KORVEX_BIN"), args, dir.path);
+        return RunProgram(ProgramPath("korvex"), args, dir.path);
     }
     // What the hill holds: its pairs and its history.
     std::string State() const { return Run({"--format", "csv"}).out + Run({"--history"}).out; }
@@ -379,7 +379,7 @@ TEST(HeadlessProcessTest, EndingSignalsTakeTheTemporaryFileAway) {
 TEST(HeadlessProcessTest, StandardErrorOnAClosedPipeDoesNotEndTheRun) {
     TempDir dir;
     const std::string out = dir.File("out.txt");
-    std::vector<std::string> strings{ProgramPath("KORVEX_BIN"), "--bench", "-r", "2"};
+    std::vector<std::string> strings{ProgramPath("korvex"), "--bench", "-r", "2"};
     strings.insert(strings.end(), {"-s", "100", "-D", "unused=1", "-o", out});
     strings.insert(strings.end(), {Example("imp.red"), Example("imp.red")});
     std::vector<char*> argv;

@@ -38,7 +38,7 @@ struct HeadlessTest : testing::Test {
         WriteFile(dir.File("suicide.red"), suicide);
     }
     ProgramResult Korvex(const std::vector<std::string>& args) {
-        return RunProgram(ProgramPath("KORVEX_BIN"), args, dir.path);
+        return RunProgram(ProgramPath("korvex"), args, dir.path);
     }
     static std::string Example(const char* name) {
         return std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
@@ -303,7 +303,7 @@ TEST_F(HeadlessTest, ThreadsWhoseBattlesDoNotFitAreLeftOut) {
     GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
 #endif
 #endif
-    const std::string korvex = ProgramPath("KORVEX_BIN");
+    const std::string korvex = ProgramPath("korvex");
     for (const char* kilobytes : {"20000", "30000", "60000"}) {
         SCOPED_TRACE(kilobytes);
         const ProgramResult r =

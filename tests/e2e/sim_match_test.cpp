@@ -38,7 +38,7 @@ std::vector<std::string> Rows(const std::string& csv) {
 struct MatchCommandTest : testing::Test {
     TempDir dir;
     ProgramResult Korvex(const std::vector<std::string>& args) {
-        return RunProgram(ProgramPath("KORVEX_BIN"), args, dir.path);
+        return RunProgram(ProgramPath("korvex"), args, dir.path);
     }
     // Runs a program found on PATH, feeding it `input`.
     ProgramResult Tool(const std::string& program, const std::vector<std::string>& args,
@@ -142,7 +142,7 @@ TEST_F(MatchCommandTest, ShardHoldsOnlyItsPairs) {
     for (int i = 0; i < 5000; ++i)
         WriteFile(dir.File("w/w" + std::to_string(10000 + i) + ".red"), "DAT #0, #0\n");
     const auto shard = [&](const char* share) {
-        return Tool("/bin/sh", {"-c", "ulimit -v 100000 && exec '" + ProgramPath("KORVEX_BIN") +
+        return Tool("/bin/sh", {"-c", "ulimit -v 100000 && exec '" + ProgramPath("korvex") +
                                           "' --tournament --shard " + share +
                                           " --seed 1 -r 1 -s 80 -c 10 -j 1 -o s.csv w"});
     };
@@ -391,7 +391,7 @@ TEST_F(MatchCommandTest, FifoIsReadOnce) {
         {"p.red", "a.red", {"-A", "p.red"}},
         {"p.csv", "t.csv", {"--rank", "p.csv"}},
     };
-    const std::string korvex = ProgramPath("KORVEX_BIN");
+    const std::string korvex = ProgramPath("korvex");
     for (const Case& c : cases) {
         std::string joined, plain;
         for (const std::string& arg : c.args) {

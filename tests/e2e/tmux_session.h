@@ -62,7 +62,7 @@ struct Tmux {
 // `sttyDir` before and after it, then its exit status shows as "rc=N" and "END" follows.
 // `environment` comes first (assignments and unsets, each ended by "; " or a blank).
 inline std::string KorvexCommand(const std::string& sttyDir, const std::string& environment) {
-    const std::string korvex = testsupport::ProgramPath("KORVEX_BIN");
+    const std::string korvex = testsupport::ProgramPath("korvex");
     return "stty -g > '" + sttyDir + "/before'; " + environment + "LANG=C.UTF-8 '" + korvex +
            "'; echo \"rc=$?\"; stty -g > '" + sttyDir + "/after'; echo END; sleep 600";
 }

@@ -28,7 +28,7 @@ struct TrapsTest : testing::Test {
         WriteFile(dir.File("empty.rec"), "255 1 1\r\n");
     }
     ProgramResult Korvex(const std::vector<std::string>& args) {
-        return RunProgram(ProgramPath("KORVEX_BIN"), args, dir.path);
+        return RunProgram(ProgramPath("korvex"), args, dir.path);
     }
 };
 

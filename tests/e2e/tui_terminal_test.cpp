@@ -29,7 +29,7 @@ struct Tmux : e2e::Tmux {
 
 // The shell line around the demo: the terminal settings before and after, and its exit status.
 std::string Wrapped(const std::string& args) {
-    return "stty -g > before; LANG=C.UTF-8 '" TUI_DEMO_BIN "' " + args +
+    return "stty -g > before; LANG=C.UTF-8 '" TUI_DEMO_PROGRAM "' " + args +
            "; echo \"rc=$?\"; stty -g > after; echo END; sleep 600";
 }
 

@@ -27,7 +27,7 @@ using testsupport::TempDir;
 namespace fs = std::filesystem;
 
 std::string ModulePath() {
-    return (fs::path(ProgramPath("KORVEX_BIN")).parent_path() / "korvex-sdl.so").string();
+    return (fs::path(ProgramPath("korvex")).parent_path() / "korvex-sdl.so").string();
 }
 
 // The libraries of the window system, the sound servers and SDL, by their file names.
@@ -71,8 +71,7 @@ TEST(WindowModule, KorvexNeedsNoWindowSystemLibrary) {
     const std::string readelf = e2e::FindProgram("readelf");
     if (readelf.empty()) GTEST_SKIP() << "readelf is not installed: skipped";
     std::string error;
-    const std::vector<std::string> needed =
-        NeededLibraries(readelf, ProgramPath("KORVEX_BIN"), error);
+    const std::vector<std::string> needed = NeededLibraries(readelf, ProgramPath("korvex"), error);
     ASSERT_FALSE(needed.empty()) << error;
     bool libc = false;
     for (const std::string& name : needed) {
@@ -86,7 +85,7 @@ TEST(WindowModule, KorvexNeedsNoWindowSystemLibrary) {
 TEST(WindowModule, NothingKorvexLoadsAtStartBelongsToTheWindowSystem) {
     const std::string ldd = e2e::FindProgram("ldd");
     if (ldd.empty()) GTEST_SKIP() << "ldd is not installed: skipped";
-    const ProgramResult r = RunProgram(ldd, {ProgramPath("KORVEX_BIN")});
+    const ProgramResult r = RunProgram(ldd, {ProgramPath("korvex")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_NE(r.out.find("libc.so"), std::string::npos) << r.out;
     std::istringstream lines(r.out);
@@ -111,7 +110,7 @@ TEST(WindowModule, TheModuleLinksSdlAndUsesTheProgramsPlatformLayer) {
     // platform layer (namespace platform, outside platform::sdl) it takes from korvex, which
     // exports all of it.
     EXPECT_EQ(DynamicSymbols(nm, module, true), std::set<std::string>{"korvex_sdl_use"});
-    const std::set<std::string> exported = DynamicSymbols(nm, ProgramPath("KORVEX_BIN"), true);
+    const std::set<std::string> exported = DynamicSymbols(nm, ProgramPath("korvex"), true);
     int platformSymbols = 0;
     for (const std::string& symbol : DynamicSymbols(nm, module, false)) {
         if (symbol.rfind("_ZN8platform", 0) != 0 && symbol.rfind("_ZNK8platform", 0) != 0) {
@@ -142,7 +141,7 @@ TEST(WindowModule, TheCommandLineNeverLoadsTheModule) {
     };
     for (const std::vector<std::string>& args : commands) {
         const ProgramResult r =
-            RunProgram(ProgramPath("KORVEX_BIN"), args, dir.path, "", {"LD_DEBUG=files"});
+            RunProgram(ProgramPath("korvex"), args, dir.path, "", {"LD_DEBUG=files"});
         EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
         // The loader did report: the C library at least.
         EXPECT_NE(r.err.find("libc.so"), std::string::npos) << args[0] << ": " << r.err;
@@ -157,7 +156,7 @@ TEST(WindowModule, WithoutTheModuleARunSwitchesTheDisplayOffAndSaysWhy) {
     if (e2e::FindTmux().empty()) GTEST_SKIP() << "tmux is not installed: skipped";
     TempDir bin;
     TempDir dir;
-    fs::copy_file(ProgramPath("KORVEX_BIN"), bin.File("korvex"));
+    fs::copy_file(ProgramPath("korvex"), bin.File("korvex"));
     fs::copy(std::string(KORVEX_SOURCE_DIR) + "/examples", dir.path, fs::copy_options::recursive);
     // Two imps and a budget they cannot use up: the battle runs until the test ends it.
     {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/png.h"
+#include "platform/png/png_writer.h"
 #include "platform/virtual/frame.h"
 
 namespace graphicstest {

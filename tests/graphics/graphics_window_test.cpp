@@ -9,7 +9,7 @@
 
 namespace {
 
-#ifdef GRAPHICS_DEMO
+#ifdef GRAPHICS_DEMO_PROGRAM
 
 const char* const xvfbRun = "/usr/bin/xvfb-run";
 // The demo's children must not report the window system's own leaks as ours.
@@ -23,8 +23,8 @@ TEST(GraphicsWindow, ShowsTheFrameScaledAndGivesKeysAndClicks) {
     const std::string shot = dir.File("shot.png"), resized = dir.File("resized.png");
     // 1600 x 1200 fits a window of twice the frame's size, and no more.
     const testsupport::ProgramResult run = testsupport::RunProgram(
-        xvfbRun, {"-a", "-s", "-screen 0 1600x1200x24", GRAPHICS_DEMO, shot, resized}, "", "",
-        demoEnv);
+        xvfbRun, {"-a", "-s", "-screen 0 1600x1200x24", GRAPHICS_DEMO_PROGRAM, shot, resized}, "",
+        "", demoEnv);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("window kept\n"), std::string::npos) << run.out;
     // z from the terminal first, then F1, a, Up, F10, Backspace and Esc for the window's close.
@@ -59,7 +59,7 @@ TEST(GraphicsWindow, NoDisplayIsReportedNotFatal) {
     const testsupport::ProgramResult run =
         testsupport::RunProgram("/usr/bin/env",
                                 {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
-                                 GRAPHICS_DEMO, "--no-graphics"},
+                                 GRAPHICS_DEMO_PROGRAM, "--no-graphics"},
                                 "", "", demoEnv);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "result -2 window 0 error given\n");
@@ -70,7 +70,7 @@ TEST(GraphicsWindow, NoDisplayIsReportedWhateverDriverSdlFallsBackOn) {
     const testsupport::ProgramResult run =
         testsupport::RunProgram("/usr/bin/env",
                                 {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
-                                 GRAPHICS_DEMO, "--no-graphics"},
+                                 GRAPHICS_DEMO_PROGRAM, "--no-graphics"},
                                 "", "", demoEnv);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out, "result -2 window 0 error given\n");

@@ -12,20 +12,19 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
 namespace testsupport {
 
-std::string ProgramPath(const char* envName) {
-    if (const char* value = std::getenv(envName)) return value;
-    // Outside CTest: the program of the same name in this build folder.
-    const std::string program = envName == std::string("PENDRASK_BIN") ? "pendrask"
-                                : envName == std::string("QUILLA_BIN") ? "quilla"
-                                : envName == std::string("KORVEX_BIN") ? "korvex"
-                                                                       : "";
-    if (program.empty()) throw std::runtime_error(std::string(envName) + " is not set");
-    return std::string(KORVEX_TEST_BUILD_DIR) + "/" + program;
+std::string ProgramPath(std::string_view name) {
+    // This build's programs (tests/CMakeLists.txt).
+    static const std::pair<std::string_view, const char*> programs[] = {
+        {"korvex", KORVEX_PROGRAM}, {"pendrask", PENDRASK_PROGRAM}, {"quilla", QUILLA_PROGRAM}};
+    for (const auto& [program, path] : programs)
+        if (program == name) return path;
+    throw std::invalid_argument("no program " + std::string(name) + " in the suite");
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program of the suite as a child process, for the end-to-end tests.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -18,8 +19,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::string& workDir = "", const std::string& input = "",
                          const std::vector<std::string>& env = {});
 
-// The path of a built program, from KORVEX_BIN, PENDRASK_BIN or QUILLA_BIN, or else from this build.
-std::string ProgramPath(const char* envName);
+// The path of this build's program `name`: "korvex", "pendrask" or "quilla".
+std::string ProgramPath(std::string_view name);
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 struct TempDir {

@@ -1,5 +1,5 @@
 // PNG files of the graphics frame, for pictures of the battle screen and for tests.
-#include "platform/png.h"
+#include "platform/png/png_writer.h"
 
 #include <png.h>
 
