@@ -10,6 +10,8 @@ BUILD      ?= build
 ASAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
+# ON: compiler warnings are errors (.ci/run sets it).
+KORVEX_WERROR ?= OFF
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # clang and libclang-rt-dev (the sanitizer and fuzzer runtimes of `make fuzz`) are Debian's
 # default versions, which come from one source package, so the runtime always matches the compiler.
@@ -74,14 +76,15 @@ deps:
 
 # Configuring every time is cheap and picks up test files added since the last run.
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja > /dev/null
+	cmake -S . -B $(BUILD) -G Ninja -DKORVEX_WERROR=$(KORVEX_WERROR) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DKORVEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DKORVEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+	  -DKORVEX_WERROR=$(KORVEX_WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
@@ -89,6 +92,7 @@ test-sanitize: deps
 # Every fuzz target for FUZZ_SECONDS, under ASan and UBSan; a crash fails the run.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DKORVEX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
+	  -DKORVEX_WERROR=$(KORVEX_WERROR) \
 	  -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $(FUZZ_BUILD)/fuzz/*_fuzz; do \
