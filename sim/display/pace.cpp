@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/clock.h"
+
 namespace sim {
 
 namespace {
@@ -13,15 +15,10 @@ constexpr int64_t WaitEvery_us = 10000;
 // A run that falls this far behind (a slow machine, a pause) starts over instead of racing.
 constexpr int64_t GiveUpBehind_us = 100000;
 
-int64_t SteadyNow() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 void RealSleep(int64_t duration_us) {
     std::this_thread::sleep_for(std::chrono::microseconds(duration_us));
 }
-const PaceClock steadyClock = {SteadyNow, RealSleep};
+const PaceClock steadyClock = {platform::SteadyMicroseconds, RealSleep};
 
 struct {
     int level = 0;                          // see PaceLevel

@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <new>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/runtime_error.h"
 #include "sim/headless/messages.h"
 
@@ -20,12 +20,7 @@ constexpr int64_t QuietFirst_us = 700000;
 // Lines come at most this often, so that the bar costs the run nothing.
 constexpr int64_t DrawEvery_us = 100000;
 
-int64_t SteadyNow() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-const ProgressClock steadyClock = {SteadyNow};
+const ProgressClock steadyClock = {platform::SteadyMicroseconds};
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/runtime_error.h"
 #include "sim/battle.h"
@@ -183,12 +184,7 @@ void* BattleThread(void* argument) {
 // The caller's tick comes about this often.
 constexpr int64_t TickEvery_us = 50000;
 
-int64_t SteadyNow() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-const MatchClock steadyClock = {SteadyNow};
+const MatchClock steadyClock = {platform::SteadyMicroseconds};
 
 // Battles kept from the runs on a calling thread for the next such runs, one for each caller that
 // runs at the same time. Not thread-local storage: a module loaded at run time (Python's) gets
