@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 #include <type_traits>
@@ -16,10 +17,14 @@
 
 #include "platform/random.h"
 #include "sim/hill/database.h"
+#include "sim/hill/standings.h"
 
 namespace sim {
 namespace {
 
+using hill::MemberRow;
+using hill::Ranked;
+using hill::SideTally;
 using hilldb::BusyError;
 using hilldb::Database;
 using hilldb::Statement;
@@ -77,32 +82,6 @@ constexpr const char* MemberColumns =
     "w.nobody, w.points, w.entered FROM warrior AS w INDEXED BY member_name JOIN code AS c ON "
     "c.id = w.code WHERE w.left_at IS NULL";
 
-// A pair's battles from one warrior's side.
-struct SideTally {
-    int64_t wins = 0, losses = 0, ties = 0, nobody = 0;
-    SideTally Flipped() const { return {losses, wins, ties, nobody}; }
-};
-
-struct MemberRow {
-    int64_t id = 0;  // warrior row
-    std::string name;
-    int64_t code = 0;
-    uint64_t hash = 0;
-    std::string bytes;
-    int64_t age = 0, bestRank = 0;
-    int64_t wins = 0, losses = 0, ties = 0, nobody = 0, points = 0;
-    int64_t entered = 0;
-    bool onBefore = true;
-
-    void Add(const SideTally& t, int sign) {
-        wins += sign * t.wins;
-        losses += sign * t.losses;
-        ties += sign * t.ties;
-        nobody += sign * t.nobody;
-        points += sign * (3 * t.wins + t.ties);
-    }
-};
-
 MemberRow ReadMemberRow(const Statement& s) {
     MemberRow m;
     m.id = s.Int(0);
@@ -119,33 +98,6 @@ MemberRow ReadMemberRow(const Statement& s) {
     m.points = s.Int(11);
     m.entered = s.Int(12);
     return m;
-}
-
-// The tournament's mean: (3 × wins + ties) × 100 over battles × pairs, one division.
-double MeanScore(int64_t points, int64_t rounds, size_t members) {
-    if (members < 2 || rounds <= 0) return 0.0;
-    return 100.0 * static_cast<double>(points) /
-           (static_cast<double>(rounds) * static_cast<double>(members - 1));
-}
-
-// The members in rank order (highest mean first, equal means by name), with their ranks.
-std::vector<std::pair<int64_t, MemberRow*>> Ranked(std::vector<MemberRow>& members,
-                                                   int64_t rounds) {
-    std::vector<std::pair<double, MemberRow*>> order;
-    for (MemberRow& m : members)
-        order.emplace_back(MeanScore(m.points, rounds, members.size()), &m);
-    std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
-        if (x.first != y.first) return x.first > y.first;
-        return x.second->name < y.second->name;
-    });
-    std::vector<std::pair<int64_t, MemberRow*>> ranked;
-    for (size_t i = 0; i < order.size(); ++i) {
-        const int64_t rank = i > 0 && order[i].first == order[i - 1].first
-                                 ? ranked.back().first
-                                 : static_cast<int64_t>(i + 1);
-        ranked.emplace_back(rank, order[i].second);
-    }
-    return ranked;
 }
 
 WarriorImage ImageOfBytes(const std::string& bytes) {
@@ -326,25 +278,36 @@ struct Hill::State {
     void Begin() { db.Exec("BEGIN IMMEDIATE"); }
     void Commit() { db.Exec("COMMIT"); }
 
-    // Takes member `m` off the hill at push `push`: the others' totals lose their pair with it.
-    void Leave(std::vector<MemberRow>& members, size_t index, int64_t push,
-               const std::map<int64_t, SideTally>* pairsOfLeaver = nullptr) {
-        const MemberRow leaver = members[index];
-        members.erase(members.begin() + static_cast<std::ptrdiff_t>(index));
-        const std::map<int64_t, SideTally> stored =
-            pairsOfLeaver != nullptr ? std::map<int64_t, SideTally>{} : PairsOf(leaver.code);
-        const std::map<int64_t, SideTally>& pairs =
-            pairsOfLeaver != nullptr ? *pairsOfLeaver : stored;
-        for (MemberRow& m : members) {
-            const auto found = pairs.find(m.code);
-            if (found == pairs.end())
-                throw HillError(HillError::Kind::Damaged,
-                                path + " is damaged: no pair of " + leaver.name + " and " + m.name);
-            m.Add(found->second.Flipped(), -1);
-        }
+    // The stored pairs of members that leave, read once for each leaver; `challenger` (id) and
+    // its pairs `played`, not stored yet, are looked up there instead. A pair that is not there
+    // means a damaged file.
+    hill::PairOf PairLookup(int64_t challenger = 0,
+                            const std::map<int64_t, SideTally>* played = nullptr) {
+        auto read = std::make_shared<std::map<int64_t, std::map<int64_t, SideTally>>>();
+        return [this, challenger, played, read](const MemberRow& leaver, const MemberRow& other) {
+            const std::map<int64_t, SideTally>* pairs = played;
+            if (played == nullptr || leaver.id != challenger) {
+                auto found = read->find(leaver.code);
+                if (found == read->end())
+                    found = read->emplace(leaver.code, PairsOf(leaver.code)).first;
+                pairs = &found->second;
+            }
+            const auto pair = pairs->find(other.code);
+            if (pair == pairs->end())
+                throw HillError(HillError::Kind::Damaged, path + " is damaged: no pair of " +
+                                                              leaver.name + " and " + other.name);
+            return pair->second;
+        };
+    }
+    // Marks a member's row as left at push `push`.
+    void MarkLeft(const MemberRow& leaver, int64_t push) {
         Statement s(db, "UPDATE warrior SET left_at = ?2 WHERE id = ?1");
         s.Bind(1, leaver.id).Bind(2, push);
         s.Run();
+    }
+    // Takes member `index` off the hill at push `push`: the others' totals lose their pair with it.
+    void Leave(std::vector<MemberRow>& members, size_t index, int64_t push) {
+        MarkLeft(hill::TakeOff(members, index, PairLookup()), push);
     }
     void WriteTotals(const std::vector<MemberRow>& members) {
         Statement s(
@@ -762,32 +725,23 @@ PushResult Hill::Push(const Challenger& challenger, bool replace, int threads,
             }
             now.push_back(joined);
 
-            // Push-offs, lowest first, each followed by a new ranking.
+            // Push-offs, lowest first, each followed by a new ranking; then the ages and ranks.
+            const hill::Settlement settled =
+                hill::Settle(now, joined.id, settings.size, settings.rounds,
+                             st.PairLookup(joined.id, &stored));
             std::vector<HillEvent> pushedOff;
-            bool stays = true;
-            int64_t challengerRank = 0;
-            for (;;) {
-                auto ranked = Ranked(now, settings.rounds);
-                for (const auto& [rank, m] : ranked)
-                    if (m->id == joined.id) challengerRank = rank;
-                if (settings.size == 0 || static_cast<int64_t>(now.size()) <= settings.size) break;
-                const MemberRow* lowest = ranked.back().second;
-                const size_t index = static_cast<size_t>(lowest - now.data());
-                if (lowest->id == joined.id) {
-                    stays = false;
+            for (const MemberRow& leaver : settled.leavers) {
+                st.MarkLeft(leaver, push);
+                if (leaver.id == joined.id) {
                     Statement best(st.db, "UPDATE warrior SET best_rank = ?2 WHERE id = ?1");
-                    best.Bind(1, joined.id).Bind(2, challengerRank);
+                    best.Bind(1, joined.id).Bind(2, settled.challengerRank);
                     best.Run();
-                    st.Leave(now, index, push, &stored);
-                    break;
+                } else {
+                    pushedOff.push_back({HillEvent::Kind::PushedOff, leaver.name, 0, 0});
                 }
-                pushedOff.push_back({HillEvent::Kind::PushedOff, lowest->name, 0, 0});
-                st.Leave(now, index, push);
             }
-            for (const auto& [rank, m] : Ranked(now, settings.rounds)) {
-                if (m->onBefore) ++m->age;
-                m->bestRank = m->bestRank == 0 ? rank : std::min(m->bestRank, rank);
-            }
+            const bool stays = settled.stays;
+            const int64_t challengerRank = settled.challengerRank;
             st.WriteTotals(now);
             Statement pushes(st.db, "UPDATE hill SET pushes = ?1 WHERE id = 1");
             pushes.Bind(1, push);
@@ -821,8 +775,7 @@ void Hill::Remove(const std::string& name) {
         if (found == members.end())
             throw HillError(HillError::Kind::UnknownMember, st.path + " has no member " + name);
         st.Leave(members, static_cast<size_t>(found - members.begin()), st.ReadPushes());
-        for (auto& [rank, m] : Ranked(members, st.settings.rounds))
-            m->bestRank = std::min(m->bestRank, rank);
+        hill::KeepBestRanks(members, st.settings.rounds);
         st.WriteTotals(members);
         st.Commit();
     });
@@ -843,7 +796,7 @@ std::vector<HillMember> Hill::Members() const {
         HillMember member;
         member.rank = rank;
         member.name = m->name;
-        member.score = MeanScore(m->points, state_->settings.rounds, rows.size());
+        member.score = hill::MeanScore(m->points, state_->settings.rounds, rows.size());
         member.wins = m->wins;
         member.losses = m->losses;
         member.ties = m->ties;
