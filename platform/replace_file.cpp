@@ -147,24 +147,6 @@ bool WriteAll(int fd, const char* data, size_t size, int& error) {
     return true;
 }
 
-// The signals that would end the program held back on this thread while it lives (those of a
-// fault aside, which cannot wait), so that a step of two parts is not cut between them.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t blocked;
-        sigfillset(&blocked);
-        for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
-            sigdelset(&blocked, signalNumber);
-        pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
-    }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t previous_;
-};
 
 // Writes the held contents over the file and cuts it to their length, with the signals that would
 // end the program held back meanwhile, so that they do not leave it half-written.
@@ -192,6 +174,16 @@ mode_t NewFileMode() {
 }
 
 }  // namespace
+
+SignalsHeld::SignalsHeld() {
+    sigset_t blocked;
+    sigfillset(&blocked);
+    for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        sigdelset(&blocked, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 bool BeginReplacement(const std::string& path, const std::string& protectedPath,
                       Replacement& replacement, int& error) {

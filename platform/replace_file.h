@@ -3,6 +3,8 @@
 // beside it, which is renamed over it when complete. A failure, a fatal error or a signal on the
 // way leaves the old file as it was and no temporary file behind. From the first replacement on,
 // SIGXFSZ and SIGPIPE are ignored, so that a write they would end fails and says why.
+#include <signal.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,5 +36,19 @@ bool BeginReplacement(const std::string& path, const std::string& protectedPath,
 bool CommitReplacement(Replacement& replacement, int& error);
 // Drops the new contents.
 void AbandonReplacement(Replacement& replacement);
+
+// The signals that would end the program held back on this thread while it lives (those of a
+// fault aside, which cannot wait), so that a step of two parts, such as making a file and noting
+// it for removal, is not cut between them; one that came meanwhile is taken at the end.
+class SignalsHeld {
+  public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/random.h"
+#include "platform/replace_file.h"
 #include "sim/hill/database.h"
 #include "sim/hill/standings.h"
 
@@ -350,6 +351,9 @@ bool Create(const std::string& path, const HillOptions& o) {
     s.seed = o.seed ? *o.seed : DrawSeed();
 
     const std::string folder = FolderOf(path);
+    // A signal that would end the program waits until the hill is in place or the temporary file
+    // is gone again (a few milliseconds), so that neither is left half made.
+    const platform::SignalsHeld signalsHeld;
     std::string temporary = folder + "/.hill-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
