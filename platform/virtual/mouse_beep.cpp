@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/speaker.h"
+#include "platform/virtual/text.h"
 
 namespace platform {
 
@@ -18,22 +19,6 @@ void Call(MouseRegisters& registers) {
 }
 
 const MouseBackend scriptedMouse = {Call};
-
-std::vector<RecordedBeep> beeps;
-bool sounding = false;
-
-void StartTone(int16_t frequency_hz) {
-    beeps.push_back({frequency_hz, 0});
-    sounding = true;
-}
-void StopTone() {
-    sounding = false;
-}
-void CountDelay(int16_t duration_ms) {
-    if (sounding && duration_ms > 0) beeps.back().duration_ms += duration_ms;
-}
-
-const SpeakerBackend recorder = {StartTone, StopTone, CountDelay};
 
 }  // namespace
 
@@ -57,12 +42,28 @@ void OnVirtualMouseCall(std::function<void(const MouseRegisters& asked)> hook) {
 }
 
 void UseBeepRecorder() {
-    beeps.clear();
-    sounding = false;
-    UseSpeaker(&recorder);
+    UseSpeakerLog();
 }
 
-const std::vector<RecordedBeep>& RecordedBeeps() {
+std::vector<RecordedBeep> RecordedBeeps() {
+    std::vector<RecordedBeep> beeps;
+    bool sounding = false;
+    const std::string& log = SpeakerLog();
+    for (size_t start = 0; start < log.size();) {
+        size_t end = log.find(';', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string call = log.substr(start, end - start);
+        start = end + 1;
+        if (call.rfind("sound ", 0) == 0) {
+            beeps.push_back({static_cast<int16_t>(std::stoi(call.substr(6))), 0});
+            sounding = true;
+        } else if (call == "nosound") {
+            sounding = false;
+        } else if (call.rfind("delay ", 0) == 0) {
+            const int duration_ms = std::stoi(call.substr(6));
+            if (sounding && duration_ms > 0) beeps.back().duration_ms += duration_ms;
+        }
+    }
     return beeps;
 }
 

@@ -24,8 +24,9 @@ struct RecordedBeep {
     bool operator==(const RecordedBeep&) const = default;
 };
 
-// Installs the recorder, empty. Delays return at once.
+// Installs the tests' speaker (UseSpeakerLog), its log emptied. Delays return at once.
 void UseBeepRecorder();
-const std::vector<RecordedBeep>& RecordedBeeps();
+// The tones in SpeakerLog, each with the delays while it sounded.
+std::vector<RecordedBeep> RecordedBeeps();
 
 }  // namespace platform

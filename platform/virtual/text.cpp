@@ -41,12 +41,16 @@ void UseVirtualText() {
 }
 
 void RefreshVirtualText() {
-    speakerLog.clear();
     SetVideoMode(3);
     UseScreen(&memoryScreen);
     keyscript::Use(true);
-    UseSpeaker(&recordingSpeaker);
+    UseSpeakerLog();
     ResetScreen();
+}
+
+void UseSpeakerLog() {
+    speakerLog.clear();
+    UseSpeaker(&recordingSpeaker);
 }
 
 void StopVirtualText() {

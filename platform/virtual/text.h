@@ -34,7 +34,10 @@ std::string DumpScreen();
 std::string DumpRowText(const std::string& dump, int row);
 uint8_t DumpAttributeAt(const std::string& dump, int column, int row);
 
-// The speaker's calls since UseVirtualText, as "sound 300;delay 100;nosound;".
+// The speaker's calls since UseVirtualText (or UseSpeakerLog), as "sound 300;delay 100;nosound;",
+// with the screen's bell as "bell;". The tests' one speaker: RecordedBeeps reads the same log.
 const std::string& SpeakerLog();
+// Installs the speaker that keeps SpeakerLog, the log emptied; delays return at once.
+void UseSpeakerLog();
 
 }  // namespace platform
