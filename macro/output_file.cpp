@@ -14,14 +14,20 @@ namespace macro {
 
 namespace {
 
-std::string outputName;  // as given, for messages
-std::string targetPath;  // the file the output ends up in, symbolic links followed
-std::string tempPath;    // empty when writing straight to a device or a pipe
-volatile sig_atomic_t tempPending = 0;
+// The output file being written: one per run of the program.
+struct {
+    std::string name;        // as given, for messages
+    std::string targetPath;  // the file the output ends up in, symbolic links followed
+    std::string tempPath;    // empty when writing straight to a device or a pipe
+    volatile sig_atomic_t tempPending = 0;  // tempPath exists and goes if the run ends early
+} outputFile;
+
+// The signals after which the temporary file is removed.
+constexpr int endingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 void DiscardOutput() {
-    if (tempPending) unlink(tempPath.c_str());
-    tempPending = 0;
+    if (outputFile.tempPending) unlink(outputFile.tempPath.c_str());
+    outputFile.tempPending = 0;
 }
 
 void DiscardOutputAndRaise(int signalNumber) {
@@ -34,12 +40,12 @@ void RemoveOutputOnSignals() {
     action.sa_handler = DiscardOutputAndRaise;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+    for (int signalNumber : endingSignals)
         sigaction(signalNumber, &action, nullptr);
 }
 
 void OutputWriteFailed(int errorNumber) {
-    FileError(errorNumber, FileAction::Write, outputName);
+    FileError(errorNumber, FileAction::Write, outputFile.name);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -73,9 +79,9 @@ bool IsInputFile(const std::string& outputPath, const std::string& inputName, in
 }
 
 void CreateOutput(const std::string& name, LineWriter& writer) {
-    outputName = name;
-    targetPath = name;
-    tempPath.clear();
+    outputFile.name = name;
+    outputFile.targetPath = name;
+    outputFile.tempPath.clear();
     writer.onWriteError = OutputWriteFailed;
     mode_t mode = NewFileMode();
     struct stat existing;
@@ -92,16 +98,26 @@ void CreateOutput(const std::string& name, LineWriter& writer) {
         if (probe < 0) FileError(errno, FileAction::Create, name);
         close(probe);
         if (char* resolved = realpath(name.c_str(), nullptr)) {
-            targetPath = resolved;
+            outputFile.targetPath = resolved;
             std::free(resolved);
         }
         mode = existing.st_mode & 0777;
     }
-    tempPath = DirectoryOf(targetPath) + "/.pendrask-XXXXXX";
+    outputFile.tempPath = DirectoryOf(outputFile.targetPath) + "/.pendrask-XXXXXX";
     RemoveOutputOnSignals();
-    writer.fd = mkostemp(tempPath.data(), O_CLOEXEC);
-    if (writer.fd < 0) FileError(errno, FileAction::Create, name);
-    tempPending = 1;
+    {
+        // A signal between the making of the file and its noting for removal would leave it.
+        sigset_t blocked, previous;
+        sigemptyset(&blocked);
+        for (int signalNumber : endingSignals)
+            sigaddset(&blocked, signalNumber);
+        sigprocmask(SIG_BLOCK, &blocked, &previous);
+        writer.fd = mkostemp(outputFile.tempPath.data(), O_CLOEXEC);
+        const int error = errno;
+        if (writer.fd >= 0) outputFile.tempPending = 1;
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        if (writer.fd < 0) FileError(error, FileAction::Create, name);
+    }
     SetRuntimeErrorCleanup(DiscardOutput);
     fchmod(writer.fd, mode);
 }
@@ -110,12 +126,12 @@ void CloseOutput(LineWriter& writer) {
     FlushLines(writer);
     int fd = writer.fd;
     writer.fd = -1;
-    if (close(fd) != 0 && errno != EINTR) FileError(errno, FileAction::Write, outputName);
-    if (tempPath.empty()) return;
-    if (rename(tempPath.c_str(), targetPath.c_str()) != 0)
-        FileError(errno, FileAction::Create, outputName);
-    tempPending = 0;
-    tempPath.clear();
+    if (close(fd) != 0 && errno != EINTR) FileError(errno, FileAction::Write, outputFile.name);
+    if (outputFile.tempPath.empty()) return;
+    if (rename(outputFile.tempPath.c_str(), outputFile.targetPath.c_str()) != 0)
+        FileError(errno, FileAction::Create, outputFile.name);
+    outputFile.tempPending = 0;
+    outputFile.tempPath.clear();
 }
 
 }  // namespace macro
