@@ -11,15 +11,11 @@
 #include "python/source.h"
 #include "python/text.h"
 #include "python/warrior.h"
+#include "sim/headless/warrior_files.h"
 
 namespace python {
 
 namespace {
-
-// A hill's battles per pair and its size, as a hill takes them.
-constexpr sim::SettingRange HillRoundsRange{"-r", 1, INT64_MAX, "a number of battles of 1 or more"};
-constexpr sim::SettingRange HillSizeRange{"--size", 0, INT64_MAX,
-                                          "a number of members of 0 (no limit) or more"};
 
 // The keyword of a setting by the command line's option that the library names.
 const char* KeywordOf(const std::string& option) {
@@ -99,8 +95,7 @@ sim::Challenger ChallengerOf(const OpenHill& open, py::handle warrior) {
                              TypeName(warrior));
     const std::string path = FileSystemPath(warrior);
     Warrior assembled = AssembleFile(path, open.hill->Settings().Reading());
-    challenger.name =
-        assembled.name.empty() ? path.substr(path.find_last_of('/') + 1) : assembled.name;
+    challenger.name = sim::WarriorName(path, assembled.name);
     challenger.source = std::move(assembled.source);
     challenger.image = std::move(assembled.image);
     return challenger;
@@ -124,8 +119,8 @@ std::unique_ptr<OpenHill> OpenHillAt(py::handle path, const HillArguments& argum
     if (a.maxTasks)
         options.maxTasks =
             static_cast<int32_t>(OptionNumber(*a.maxTasks, "max_tasks", sim::TasksRange));
-    if (a.rounds) options.rounds = OptionNumber(*a.rounds, "rounds", HillRoundsRange);
-    if (a.size) options.size = OptionNumber(*a.size, "size", HillSizeRange);
+    if (a.rounds) options.rounds = OptionNumber(*a.rounds, "rounds", sim::HillRoundsRange);
+    if (a.size) options.size = OptionNumber(*a.size, "size", sim::HillSizeRange);
     if (a.dialect) options.dialect = DialectNamed(*a.dialect);
     if (a.seed) options.seed = SeedNumber(*a.seed);
     auto open = std::make_unique<OpenHill>();

@@ -22,16 +22,34 @@ assembler::AssemblyInput SourceInput(const std::string& path, const SourceReadin
     return input;
 }
 
-WarriorBuild LoadWarrior(const std::string& path, const std::vector<assembler::Define>& defines,
-                         const SourceReading& reading) {
+namespace {
+
+// The file's warrior, from its bytes when `text` holds them, else read from the file.
+WarriorBuild Load(const std::string& path, const std::string* text,
+                  const std::vector<assembler::Define>& defines, const SourceReading& reading) {
     if (path.ends_with(".rec")) {
         WarriorBuild build;
-        build.ok = ReadWarriorFile(path, build.image, build.error);
+        build.ok = text != nullptr ? ReadWarriorText(*text, path, build.image, build.error)
+                                   : ReadWarriorFile(path, build.image, build.error);
         return build;
     }
     assembler::AssemblyInput input = SourceInput(path, reading);
     input.defines = defines;
+    input.sourceText = text;
     return AssembleImage(input);
+}
+
+}  // namespace
+
+WarriorBuild LoadWarrior(const std::string& path, const std::vector<assembler::Define>& defines,
+                         const SourceReading& reading) {
+    return Load(path, nullptr, defines, reading);
+}
+
+WarriorBuild LoadWarriorText(const std::string& path, const std::string& text,
+                             const std::vector<assembler::Define>& defines,
+                             const SourceReading& reading) {
+    return Load(path, &text, defines, reading);
 }
 
 }  // namespace sim

@@ -38,5 +38,10 @@ assembler::AssemblyInput SourceInput(const std::string& path, const SourceReadin
 WarriorBuild LoadWarrior(const std::string& path,
                          const std::vector<assembler::Define>& defines = {},
                          const SourceReading& reading = {});
+// The same from the file's bytes read already (`path` names it in messages and says its kind), so
+// that what is kept of the file and what plays are one reading of it.
+WarriorBuild LoadWarriorText(const std::string& path, const std::string& text,
+                             const std::vector<assembler::Define>& defines = {},
+                             const SourceReading& reading = {});
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 
 #include "platform/random.h"
 #include "platform/strings.h"
+#include "sim/hill/hill.h"
 
 namespace sim {
 
@@ -308,9 +309,9 @@ std::optional<UsageError> TakeOption(const Found& found, Command& command, Given
         case OptionId::Size:
             given.hillOnly = given.hillOnly ? given.hillOnly : "--size";
             command.hill.sizeGiven = true;
-            if (!platform::ParseWholeNumber(value, 0, INT64_MAX, command.hill.size))
-                return UsageError{
-                    RangeMessage("--size", "a number of members of 0 (no limit) or more", value)};
+            if (!platform::ParseWholeNumber(value, HillSizeRange.low, HillSizeRange.high,
+                                            command.hill.size))
+                return UsageError{RangeMessage(HillSizeRange, value)};
             return std::nullopt;
         case OptionId::Define: {
             const size_t equals = value.find('=');

@@ -162,19 +162,24 @@ std::vector<Loaded> LoadChallengers(const std::vector<std::string>& paths, const
     const SourceReading reading = s.Reading();
     std::vector<Loaded> loaded;
     for (const std::string& path : paths) {
-        WarriorBuild build = LoadWarrior(path, {}, reading);
-        const std::string title =
-            reading.dialect == assembler::Dialect::Pmars ? build.assembly.name : std::string();
+        // Read once: the source kept is the one that plays. A file that cannot be read is left
+        // to LoadWarrior, so that it is said as a tournament says it.
         Loaded one;
         one.path = path;
-        one.challenger.name = DisplayNames({path}, {title}).front();
+        int error = 0;
+        const bool read = platform::ReadWholeFile(path, one.challenger.source, error);
+        WarriorBuild build = read ? LoadWarriorText(path, one.challenger.source, {}, reading)
+                                  : LoadWarrior(path, {}, reading);
+        const std::string title =
+            reading.dialect == assembler::Dialect::Pmars ? build.assembly.name : std::string();
+        one.challenger.name = WarriorName(path, title);
         bool defineLabel = false;
         if (!TakeWarrior(path, build, reading.dialect, one.challenger.image, defineLabel)) {
             leftOut = true;
             continue;
         }
-        int error = 0;
-        if (!platform::ReadWholeFile(path, one.challenger.source, error)) {
+        if (!read) {
+            // Readable a moment later: without its text it cannot be kept.
             Complain("cannot read " + path + ": " + std::strerror(error) +
                      "; the warrior is left out");
             leftOut = true;
@@ -188,8 +193,7 @@ std::vector<Loaded> LoadChallengers(const std::vector<std::string>& paths, const
 ExitStatus Refused(const HillError& e, const std::string& file) {
     const bool usage =
         e.kind == HillError::Kind::SettingDiffers || e.kind == HillError::Kind::BadSetting;
-    Complain(usage && e.kind == HillError::Kind::SettingDiffers ? file + ": " + e.what()
-                                                                : e.what());
+    Complain(e.kind == HillError::Kind::SettingDiffers ? file + ": " + e.what() : e.what());
     return usage ? BadUsage : Failed;
 }
 

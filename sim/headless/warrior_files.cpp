@@ -80,13 +80,16 @@ bool ExpandNames(const std::vector<std::string>& names, std::vector<std::string>
 // The file name alone, or the path as given where two warriors share a file name. With `titles`
 // (the Pmars dialect's ";name" of each warrior, empty for none) a warrior that has one shows it
 // instead of its file name, and the paths are shown where two warriors would show the same name.
+std::string WarriorName(const std::string& path, const std::string& title) {
+    if (!title.empty()) return title;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::vector<std::string> DisplayNames(const std::vector<std::string>& paths,
                                       const std::vector<std::string>& titles) {
     const auto shown = [&](size_t w) {
-        if (w < titles.size() && !titles[w].empty()) return titles[w];
-        const std::string& path = paths[w];
-        const size_t slash = path.rfind('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
+        return WarriorName(paths[w], w < titles.size() ? titles[w] : std::string());
     };
     std::map<std::string, int> uses;
     for (size_t w = 0; w < paths.size(); ++w)

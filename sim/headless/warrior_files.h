@@ -17,6 +17,10 @@ bool IsFolder(const std::string& name);
 // readable warrior file nor a folder.
 bool ExpandNames(const std::vector<std::string>& names, std::vector<std::string>& paths);
 
+// The name of one warrior on its own: its title (the Pmars dialect's ";name") when it has one,
+// else its file name. A hill's members are named so.
+std::string WarriorName(const std::string& path, const std::string& title = {});
+
 // The file name alone, or the path as given where two warriors share a file name. With `titles`
 // (the Pmars dialect's ";name" of each warrior, empty for none) a warrior that has one shows it
 // instead of its file name, and the paths are shown where two warriors would show the same name.

@@ -325,16 +325,21 @@ struct Hill::State {
 
 namespace {
 
+bool Within(int64_t value, const SettingRange& range) {
+    return value >= range.low && value <= range.high;
+}
+
 void CheckOptions(const HillOptions& o, const std::string& path) {
-    const auto bad = [&](const char* option, const std::string& words) {
-        throw HillError(HillError::Kind::BadSetting,
-                        path + ": " + option + " for a hill needs " + words, option);
+    const auto check = [&](const auto& given, const SettingRange& range) {
+        if (given && !Within(*given, range))
+            throw HillError(HillError::Kind::BadSetting,
+                            path + ": " + range.option + " for a hill needs " + range.words,
+                            range.option);
     };
-    if (o.coreSize && (*o.coreSize < CoreSizeMin || *o.coreSize > CoreSizeMax))
-        bad("-s", CoreSizeRange.words);
-    if (o.maxTasks && (*o.maxTasks < 0 || *o.maxTasks > TaskLimitMax)) bad("-p", TasksRange.words);
-    if (o.rounds && *o.rounds < 1) bad("-r", "a number of battles of 1 or more");
-    if (o.size && *o.size < 0) bad("--size", "a number of members of 0 (no limit) or more");
+    check(o.coreSize, CoreSizeRange);
+    check(o.maxTasks, TasksRange);
+    check(o.rounds, HillRoundsRange);
+    check(o.size, HillSizeRange);
 }
 
 // Makes the hill in a temporary file beside `path` and moves it into place unless a file is there
@@ -452,8 +457,8 @@ HillSettings ReadSettings(const Database& db) {
                         db.Path() + " is damaged: unknown dialect '" + s.Text(5) + "'");
     settings.dialect = dialect;
     settings.seed = static_cast<uint64_t>(s.Int(6));
-    if (settings.coreSize < CoreSizeMin || settings.coreSize > CoreSizeMax || settings.rounds < 1 ||
-        settings.size < 0 || settings.maxTasks < 0 || settings.maxTasks > TaskLimitMax)
+    if (!Within(settings.coreSize, CoreSizeRange) || !Within(settings.maxTasks, TasksRange) ||
+        !Within(settings.rounds, HillRoundsRange) || !Within(settings.size, HillSizeRange))
         throw HillError(HillError::Kind::Damaged, db.Path() + " is damaged: bad settings");
     return settings;
 }

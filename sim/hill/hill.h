@@ -48,6 +48,12 @@ struct HillSettings {
     MatchSettings Match(int threads) const;
 };
 
+// The ranges of a hill's own settings, beside the battles' (sim/match/match.h): a hill plays at
+// least one battle per pair, and keeps a number of members of 0 (no limit) or more.
+inline constexpr SettingRange HillRoundsRange{"-r", 1, INT64_MAX, "a number of battles of 1 or more"};
+inline constexpr SettingRange HillSizeRange{"--size", 0, INT64_MAX,
+                                            "a number of members of 0 (no limit) or more"};
+
 // The settings a caller gives. For a hill that is made, those not given take HillSettings'
 // defaults, and the seed is drawn (sim::DrawSeed) when not given; for a hill that exists, each
 // one given must equal the hill's own (HillError::Kind::SettingDiffers otherwise).
