@@ -75,56 +75,53 @@ TEST_F(MatchCommandTest, FolderGivesItsWarriorsInNameOrderAndNothingElse) {
     EXPECT_EQ(none.out, "");
 }
 
-TEST_F(MatchCommandTest, UnassemblableWarriorInTheMiddleIsLeftOut) {
-    std::filesystem::create_directories(dir.File("f"));
-    WriteFile(dir.File("f/a.red"), "MOV 0, 1\n");
-    WriteFile(dir.File("f/b.red"), "; broken\nMOVE x, 1\n");
-    WriteFile(dir.File("f/c.red"), "DAT #0, #0\n");
-    WriteFile(dir.File("w.red"), "MOV 0, 1\n");
-    const ProgramResult t = Korvex({"--tournament", "-r", "3", "--seed", "5", "f"});
-    EXPECT_EQ(t.exitCode, 1);
-    EXPECT_EQ(t.err, "korvex: f/b.red line 2: bad opcode; the warrior is left out\n");
-    EXPECT_EQ(t.out,
-              "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 5\n"
-              "rank  warrior  score  wins  losses  ties\n"
-              "   1  a.red    300.0     3       0     0\n"
-              "   2  c.red      0.0     0       3     0\n");
-    const ProgramResult b = Korvex({"--bench", "-r", "3", "--seed", "5", "w.red", "f"});
-    EXPECT_EQ(b.exitCode, 1);
-    EXPECT_EQ(b.err, t.err);
-    EXPECT_EQ(b.out,
-              "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 5\n"
-              "opponent  wins  losses  ties  score\n"
-              "c.red        3       0     0  300.0\n"
-              "a.red        0       0     3  100.0\n"
-              "w.red: mean score 200.0 over 2 opponents\n");
-    // Without its warrior a benchmark has nothing to run.
-    const ProgramResult broken = Korvex({"--bench", "f/b.red", "f/a.red"});
-    EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_EQ(broken.out, "");
-}
-
-// A folder's file that cannot be read is left out with the system's reason, as one that does not
-// assemble is; the others play. (/proc/self/mem is a regular file whose first byte cannot be
-// read, for any user, root too.)
-TEST_F(MatchCommandTest, UnreadableWarriorInAFolderIsLeftOut) {
-    std::filesystem::create_directories(dir.File("f"));
-    WriteFile(dir.File("f/a.red"), "MOV 0, 1\n");
-    WriteFile(dir.File("f/c.red"), "DAT #0, #0\n");
-    WriteFile(dir.File("w.red"), "MOV 0, 1\n");
-    std::filesystem::create_symlink("/proc/self/mem", dir.File("f/b.red"));
-    const ProgramResult t = Korvex({"--tournament", "-r", "3", "--seed", "5", "f"});
-    EXPECT_EQ(t.exitCode, 1);
-    EXPECT_EQ(t.err, "korvex: f/b.red: cannot read: Input/output error; the warrior is left out\n");
-    EXPECT_EQ(t.out,
-              "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 5\n"
-              "rank  warrior  score  wins  losses  ties\n"
-              "   1  a.red    300.0     3       0     0\n"
-              "   2  c.red      0.0     0       3     0\n");
-    const ProgramResult b = Korvex({"--bench", "-r", "3", "--seed", "5", "w.red", "f"});
-    EXPECT_EQ(b.exitCode, 1);
-    EXPECT_EQ(b.err, t.err);
-    EXPECT_NE(b.out.find("w.red: mean score 200.0 over 2 opponents\n"), std::string::npos) << b.out;
+// A folder's warrior that does not assemble, or whose file cannot be read, is left out with its
+// message (the system's reason for the second); the others play, in a tournament and in a
+// benchmark alike. (/proc/self/mem is a regular file whose first byte cannot be read, for any
+// user, root too.)
+TEST_F(MatchCommandTest, WarriorInAFolderThatCannotPlayIsLeftOut) {
+    const struct {
+        const char* what;
+        bool unreadable;  // b.red a link to /proc/self/mem; else a source that does not assemble
+        const char* err;
+    } cases[] = {
+        {"unassemblable", false, "korvex: f/b.red line 2: bad opcode; the warrior is left out\n"},
+        {"unreadable", true,
+         "korvex: f/b.red: cannot read: Input/output error; the warrior is left out\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.File("f"));
+        std::filesystem::create_directories(dir.File("f"));
+        WriteFile(dir.File("f/a.red"), "MOV 0, 1\n");
+        if (c.unreadable)
+            std::filesystem::create_symlink("/proc/self/mem", dir.File("f/b.red"));
+        else
+            WriteFile(dir.File("f/b.red"), "; broken\nMOVE x, 1\n");
+        WriteFile(dir.File("f/c.red"), "DAT #0, #0\n");
+        WriteFile(dir.File("w.red"), "MOV 0, 1\n");
+        const ProgramResult t = Korvex({"--tournament", "-r", "3", "--seed", "5", "f"});
+        EXPECT_EQ(t.exitCode, 1);
+        EXPECT_EQ(t.err, c.err);
+        EXPECT_EQ(t.out,
+                  "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 5\n"
+                  "rank  warrior  score  wins  losses  ties\n"
+                  "   1  a.red    300.0     3       0     0\n"
+                  "   2  c.red      0.0     0       3     0\n");
+        const ProgramResult b = Korvex({"--bench", "-r", "3", "--seed", "5", "w.red", "f"});
+        EXPECT_EQ(b.exitCode, 1);
+        EXPECT_EQ(b.err, t.err);
+        EXPECT_EQ(b.out,
+                  "core 8000, cycles 80000, tasks 800, 3 battles per pair, seed 5\n"
+                  "opponent  wins  losses  ties  score\n"
+                  "c.red        3       0     0  300.0\n"
+                  "a.red        0       0     3  100.0\n"
+                  "w.red: mean score 200.0 over 2 opponents\n");
+        // Without its warrior a benchmark has nothing to run.
+        const ProgramResult broken = Korvex({"--bench", "f/b.red", "f/a.red"});
+        EXPECT_EQ(broken.exitCode, 1);
+        EXPECT_EQ(broken.out, "");
+    }
 }
 
 // A shard holds its own pairs and the warriors, not every pair of the run: one share of the
