@@ -189,7 +189,10 @@ TEST(HillCommand, AReadOnlyHillIsShownNotPushedTo) {
     const ProgramResult shown = asNobody({});
     EXPECT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_EQ(Rows(shown.out, 0).size(), 2u);
-    const ProgramResult pushed = asNobody({"--push", Example("ring.red")});
+    // The challenger beside the hill, readable by that user wherever the sources are.
+    WriteFile(dir.File("ring.red"), ReadFile(Example("ring.red")));
+    ASSERT_EQ(chmod(dir.File("ring.red").c_str(), 0644), 0);
+    const ProgramResult pushed = asNobody({"--push", "ring.red"});
     EXPECT_EQ(pushed.exitCode, 1);
     EXPECT_EQ(pushed.err, "korvex: h.db is read-only\n");
     const ProgramResult removed = asNobody({"--remove", "imp.red"});
