@@ -246,6 +246,22 @@ void StartOnVirtualX(const std::string& xvfb, const TempDir& dir, const TempDir&
     ASSERT_TRUE(t.WaitFor("loCation Execute Quit")) << t.Screen();
 }
 
+// After "r": korvex's window once it is mapped, or a failure with the screen and the server's log
+// when none comes or korvex switches the display off (it could not open the window).
+::testing::AssertionResult WaitForWindow(XClient& x, e2e::Tmux& t, const TempDir& work,
+                                         std::string& window) {
+    std::string shown;
+    const bool opened = WaitUntil([&] {
+        if (!(window = x.VisibleWindow()).empty()) return true;
+        shown = t.Screen();
+        return shown.find("Display:no") != std::string::npos;
+    });
+    if (opened && !window.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no korvex window\n"
+                                         << shown << "\nX server log:\n"
+                                         << ReadFile(work.File("xvfb.log"));
+}
+
 TEST(DisplayWindow, StepsABattleWithKeysTypedIntoTheWindow) {
     const std::string xvfb = e2e::FindProgram("Xvfb");
     XClient x;
@@ -275,9 +291,7 @@ TEST(DisplayWindow, StepsABattleWithKeysTypedIntoTheWindow) {
     // Run with the display on opens the window in the stepping mode, before the first cycle.
     t.Keys({"r"});
     std::string window;
-    ASSERT_TRUE(WaitUntil([&] { return !(window = x.VisibleWindow()).empty(); }))
-        << "no korvex window\n"
-        << t.Screen();
+    ASSERT_TRUE(WaitForWindow(x, t, work, window));
     EXPECT_EQ(x.Xdotool({"getwindowname", window}).out, "korvex: imp.red vs pebble.red\n");
     WindowPicture picture;
     std::string last;
@@ -357,50 +371,30 @@ TEST(DisplayWindow, ServerGoneGivesTheTerminalBackAndLeavesNoAssembledFile) {
         GTEST_SKIP() << "Xvfb or xdotool is not installed: skipped";
     }
     if (e2e::FindTmux().empty()) GTEST_SKIP() << "tmux is not installed: skipped";
-    // Under a heavily loaded machine the window has been seen to fail to open once (korvex then
-    // switches the display off and runs the battle with the counters): the scenario is tried a
-    // second time from the start before that counts as a failure.
-    for (int attempt = 1;; ++attempt) {
-        TempDir dir;
-        TempDir work;
-        VirtualX server;
-        e2e::Tmux t;
-        StartOnVirtualX(xvfb, dir, work, server, x, t);
-        if (HasFatalFailure()) return;
-        LoadImpAndPebble(t);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(std::filesystem::exists(dir.File("imp.rec")));
-        ASSERT_TRUE(std::filesystem::exists(dir.File("pebble.rec")));
+    TempDir dir;
+    TempDir work;
+    VirtualX server;
+    e2e::Tmux t;
+    StartOnVirtualX(xvfb, dir, work, server, x, t);
+    if (HasFatalFailure()) return;
+    LoadImpAndPebble(t);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(std::filesystem::exists(dir.File("imp.rec")));
+    ASSERT_TRUE(std::filesystem::exists(dir.File("pebble.rec")));
 
-        t.Keys({"r"});
-        std::string shown;
-        const bool opened = WaitUntil([&] {
-                                if (!x.VisibleWindow().empty()) return true;
-                                shown = t.Screen();
-                                return shown.find("Display:no") != std::string::npos;
-                            }) &&
-                            shown.find("Display:no") == std::string::npos;
-        if (!opened) {
-            const std::string report = "no korvex window\n" + shown + "\nX server log:\n" +
-                                       ReadFile(work.File("xvfb.log"));
-            if (attempt == 1) {
-                std::fprintf(stderr, "first attempt: %s\n", report.c_str());
-                continue;
-            }
-            FAIL() << report;
-        }
-        server.Stop();
-        ASSERT_TRUE(t.WaitFor("END")) << t.Screen();
-        const std::string screen = t.Screen();
-        EXPECT_NE(screen.find("korvex: the display connection was lost\nrc=1\n"), std::string::npos)
-            << screen;
-        EXPECT_EQ(screen.find("loCation Execute Quit"), std::string::npos) << screen;
-        EXPECT_EQ(ReadFile(work.File("before")), ReadFile(work.File("after")));
-        EXPECT_FALSE(std::filesystem::exists(dir.File("imp.rec")));
-        EXPECT_FALSE(std::filesystem::exists(dir.File("pebble.rec")));
-        EXPECT_TRUE(std::filesystem::exists(dir.File("imp.red")));
-        return;
-    }
+    t.Keys({"r"});
+    std::string window;
+    ASSERT_TRUE(WaitForWindow(x, t, work, window));
+    server.Stop();
+    ASSERT_TRUE(t.WaitFor("END")) << t.Screen();
+    const std::string screen = t.Screen();
+    EXPECT_NE(screen.find("korvex: the display connection was lost\nrc=1\n"), std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("loCation Execute Quit"), std::string::npos) << screen;
+    EXPECT_EQ(ReadFile(work.File("before")), ReadFile(work.File("after")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("imp.rec")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("pebble.rec")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("imp.red")));
 }
 
 }  // namespace

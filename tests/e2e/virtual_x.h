@@ -40,6 +40,9 @@ struct VirtualX {
     }
 
     // 1600 x 1200 leaves room for a window of twice the frame's size. Its messages go to `log`.
+    // -noreset: by default the server resets whenever its last client leaves, and a client that
+    // connects meanwhile is turned away. The tests' short-lived xdotool and xwd clients come and go
+    // while korvex opens its window, which then failed now and then; a desktop always has clients.
     bool Start(const std::string& xvfb, const std::string& log, std::string& error) {
         int ready[2];
         if (pipe(ready) != 0) {
@@ -48,7 +51,7 @@ struct VirtualX {
         }
         const std::string fd = std::to_string(ready[1]);
         std::vector<std::string> args = {xvfb, "-displayfd",   fd,          "-screen",
-                                         "0",  "1600x1200x24", "-nolisten", "tcp"};
+                                         "0",  "1600x1200x24", "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());

@@ -21,9 +21,10 @@ TEST(GraphicsWindow, ShowsTheFrameScaledAndGivesKeysAndClicks) {
     }
     testsupport::TempDir dir;
     const std::string shot = dir.File("shot.png"), resized = dir.File("resized.png");
-    // 1600 x 1200 fits a window of twice the frame's size, and no more.
+    // 1600 x 1200 fits a window of twice the frame's size, and no more. -noreset: a connection made
+    // while the server resets after its last client left would be turned away.
     const testsupport::ProgramResult run = testsupport::RunProgram(
-        xvfbRun, {"-a", "-s", "-screen 0 1600x1200x24", GRAPHICS_DEMO_PROGRAM, shot, resized}, "",
+        xvfbRun, {"-a", "-s", "-screen 0 1600x1200x24 -noreset", GRAPHICS_DEMO_PROGRAM, shot, resized}, "",
         "", demoEnv);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("window kept\n"), std::string::npos) << run.out;
