@@ -13,16 +13,13 @@
 
 namespace {
 
+using testsupport::ExamplePath;
 using testsupport::ProgramPath;
 using testsupport::ProgramResult;
 using testsupport::ReadFile;
 using testsupport::RunProgram;
 using testsupport::TempDir;
 using testsupport::WriteFile;
-
-std::string Example(const std::string& name) {
-    return std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
-}
 
 ProgramResult Korvex(const std::vector<std::string>& args, const std::string& dir) {
     return RunProgram(ProgramPath("korvex"), args, dir);
@@ -34,7 +31,7 @@ std::vector<std::string> Push(const std::string& hill, const std::vector<std::st
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("--push");
     for (const std::string& name : names)
-        args.push_back(Example(name));
+        args.push_back(ExamplePath(name));
     return args;
 }
 
@@ -97,7 +94,7 @@ TEST(HillCommand, ChallengersRefusedOrLeftOutWhileTheOthersGoOn) {
     ASSERT_EQ(Korvex(Push("h.db", {"imp.red", "drip.red"}, {"-r", "10"}), dir.path).exitCode, 0);
     // A copy of a member's code, a source that does not assemble, and a good one.
     const ProgramResult r = Korvex(
-        {"--hill", "h.db", "--push", Example("pebble.red"), "broken.red", dir.File("imp.red")},
+        {"--hill", "h.db", "--push", ExamplePath("pebble.red"), "broken.red", dir.File("imp.red")},
         dir.path);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("korvex: broken.red line 2: "), std::string::npos) << r.err;
@@ -152,10 +149,12 @@ TEST(HillCommand, FilesAndSettingsRefusedUnchanged) {
          2,
          "korvex: new.db: -r for a hill needs a number of battles of 1 or more\n"},
         {{"--hill", "notes.txt"}, 1, "korvex: notes.txt is not a hill\n"},
-        {{"--hill", "notes.txt", "--push", Example("imp.red")},
+        {{"--hill", "notes.txt", "--push", ExamplePath("imp.red")},
          1,
          "korvex: notes.txt is not a hill\n"},
-        {{"--hill", ".", "--push", Example("imp.red")}, 2, "korvex: . is a folder, not a hill\n"},
+        {{"--hill", ".", "--push", ExamplePath("imp.red")},
+         2,
+         "korvex: . is a folder, not a hill\n"},
         {{"--hill", "h.db", "--push", "missing.red"},
          2,
          "korvex: cannot read missing.red: No such file or directory\n"},
@@ -190,7 +189,7 @@ TEST(HillCommand, AReadOnlyHillIsShownNotPushedTo) {
     EXPECT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_EQ(Rows(shown.out, 0).size(), 2u);
     // The challenger beside the hill, readable by that user wherever the sources are.
-    WriteFile(dir.File("ring.red"), ReadFile(Example("ring.red")));
+    WriteFile(dir.File("ring.red"), ReadFile(ExamplePath("ring.red")));
     ASSERT_EQ(chmod(dir.File("ring.red").c_str(), 0644), 0);
     const ProgramResult pushed = asNobody({"--push", "ring.red"});
     EXPECT_EQ(pushed.exitCode, 1);

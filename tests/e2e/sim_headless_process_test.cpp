@@ -21,6 +21,7 @@
 
 namespace {
 
+using testsupport::ExamplePath;
 using testsupport::ProgramPath;
 using testsupport::ProgramResult;
 using testsupport::ReadFile;
@@ -30,15 +31,17 @@ using testsupport::TempDir;
 using Clock = std::chrono::steady_clock;
 constexpr auto Patience = std::chrono::seconds(10);
 
-std::string Example(const char* name) {
-    return std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
-}
-
 // Two imps never hurt each other, so every battle lasts its whole budget: with two thousand
 // million cycles a run of them goes on for far longer than any of these tests looks at it.
 std::vector<std::string> EndlessImps(const std::string& rounds, const std::string& threads) {
-    return {
-        "-r", rounds, "-j", threads, "-c", "2000000000", Example("imp.red"), Example("imp.red")};
+    return {"-r",
+            rounds,
+            "-j",
+            threads,
+            "-c",
+            "2000000000",
+            ExamplePath("imp.red"),
+            ExamplePath("imp.red")};
 }
 
 struct ProcessEntry {
@@ -210,7 +213,7 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 TEST(HeadlessProcessTest, WritesNothingAnywhere) {
     TempDir temporary, sources, elsewhere;
     for (const char* name : {"pebble.red", "sweeper.red"})
-        std::filesystem::copy_file(Example(name), sources.File(name));
+        std::filesystem::copy_file(ExamplePath(name), sources.File(name));
     testsupport::WriteFile(sources.File("imp.rec"), "16 0 1\r\n255 1 1\r\n");
     const std::map<std::string, std::string> sourcesBefore = Snapshot(sources.path);
     ASSERT_EQ(sourcesBefore.size(), 3u);
@@ -260,7 +263,7 @@ TEST(HeadlessProcessTest, NoMoreThreadsThanBattles) {
 TEST(HeadlessProcessTest, ThousandsOfThreadsFitTheDefaultLimits) {
     const ProgramResult r = RunProgram(
         ProgramPath("korvex"),
-        {"-j", "4096", "-r", "5000", "-c", "10", Example("imp.red"), Example("imp.red")});
+        {"-j", "4096", "-r", "5000", "-c", "10", ExamplePath("imp.red"), ExamplePath("imp.red")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Results: 0 0 5000\n");
     EXPECT_EQ(r.err, "");  // every thread started
@@ -280,11 +283,11 @@ struct HillFolder {
 
 TEST(HeadlessProcessTest, AHillPushKilledInItsBattlesLeavesTheHillAsItWas) {
     HillFolder hill;
-    ASSERT_EQ(hill.Run({"-r", "20000", "--size", "0", "--push", Example("pebble.red")}).exitCode,
-              0);
+    ASSERT_EQ(
+        hill.Run({"-r", "20000", "--size", "0", "--push", ExamplePath("pebble.red")}).exitCode, 0);
     const std::string before = hill.State();
     {
-        BackgroundRun run({"--hill", hill.file, "-j", "2", "--push", Example("lookout.red")});
+        BackgroundRun run({"--hill", hill.file, "-j", "2", "--push", ExamplePath("lookout.red")});
         ASSERT_GT(run.pid, 0);
         ASSERT_GE(run.WaitForThreads(3), 3) << "the push did not start its battles";
         kill(run.pid, SIGKILL);
@@ -292,7 +295,7 @@ TEST(HeadlessProcessTest, AHillPushKilledInItsBattlesLeavesTheHillAsItWas) {
         ASSERT_TRUE(WIFSIGNALED(run.status));
     }
     EXPECT_EQ(hill.State(), before);
-    const ProgramResult again = hill.Run({"--push", Example("lookout.red")});
+    const ProgramResult again = hill.Run({"--push", ExamplePath("lookout.red")});
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_NE(again.out.find("lookout.red enters at rank "), std::string::npos) << again.out;
 }
@@ -300,7 +303,7 @@ TEST(HeadlessProcessTest, AHillPushKilledInItsBattlesLeavesTheHillAsItWas) {
 TEST(HeadlessProcessTest, TwoPushesAtOnceAreThePushesOneAfterTheOther) {
     const auto setUp = [](const HillFolder& hill) {
         ASSERT_EQ(hill.Run({"-r", "300", "--size", "0", "--seed", "5", "--push",
-                            Example("pebble.red"), Example("lookout.red")})
+                            ExamplePath("pebble.red"), ExamplePath("lookout.red")})
                       .exitCode,
                   0);
     };
@@ -309,18 +312,19 @@ TEST(HeadlessProcessTest, TwoPushesAtOnceAreThePushesOneAfterTheOther) {
     setUp(sweeperFirst);
     setUp(dripFirst);
     {
-        BackgroundRun one({"--hill", together.file, "-j", "3", "--push", Example("sweeper.red")});
-        BackgroundRun two({"--hill", together.file, "-j", "3", "--push", Example("drip.red")});
+        BackgroundRun one(
+            {"--hill", together.file, "-j", "3", "--push", ExamplePath("sweeper.red")});
+        BackgroundRun two({"--hill", together.file, "-j", "3", "--push", ExamplePath("drip.red")});
         ASSERT_TRUE(one.Wait());
         ASSERT_TRUE(two.Wait());
         EXPECT_TRUE(WIFEXITED(one.status) && WEXITSTATUS(one.status) == 0) << one.Err();
         EXPECT_TRUE(WIFEXITED(two.status) && WEXITSTATUS(two.status) == 0) << two.Err();
         EXPECT_EQ(one.Err() + two.Err(), "");
     }
-    sweeperFirst.Run({"--push", Example("sweeper.red")});
-    sweeperFirst.Run({"--push", Example("drip.red")});
-    dripFirst.Run({"--push", Example("drip.red")});
-    dripFirst.Run({"--push", Example("sweeper.red")});
+    sweeperFirst.Run({"--push", ExamplePath("sweeper.red")});
+    sweeperFirst.Run({"--push", ExamplePath("drip.red")});
+    dripFirst.Run({"--push", ExamplePath("drip.red")});
+    dripFirst.Run({"--push", ExamplePath("sweeper.red")});
     // The pairs are the same whatever the order; the ages and the history say which came first.
     EXPECT_EQ(together.Run({"--format", "csv"}).out, sweeperFirst.Run({"--format", "csv"}).out);
     const std::string state = together.State();
@@ -381,7 +385,7 @@ TEST(HeadlessProcessTest, StandardErrorOnAClosedPipeDoesNotEndTheRun) {
     const std::string out = dir.File("out.txt");
     std::vector<std::string> strings{ProgramPath("korvex"), "--bench", "-r", "2"};
     strings.insert(strings.end(), {"-s", "100", "-D", "unused=1", "-o", out});
-    strings.insert(strings.end(), {Example("imp.red"), Example("imp.red")});
+    strings.insert(strings.end(), {ExamplePath("imp.red"), ExamplePath("imp.red")});
     std::vector<char*> argv;
     for (std::string& s : strings)
         argv.push_back(s.data());

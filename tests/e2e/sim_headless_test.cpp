@@ -13,6 +13,7 @@
 
 namespace {
 
+using testsupport::ExamplePath;
 using testsupport::ProgramPath;
 using testsupport::ProgramResult;
 using testsupport::RunProgram;
@@ -39,9 +40,6 @@ struct HeadlessTest : testing::Test {
     }
     ProgramResult Korvex(const std::vector<std::string>& args) {
         return RunProgram(ProgramPath("korvex"), args, dir.path);
-    }
-    static std::string Example(const char* name) {
-        return std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
     }
 };
 
@@ -90,8 +88,8 @@ TEST_F(HeadlessTest, SameTallyForAnyNumberOfThreads) {
         {"pebble.red", "sweeper.red", "99"},
     };
     for (const Pair& pair : pairs) {
-        const std::string a = Example(pair.a);
-        const std::string b = Example(pair.b);
+        const std::string a = ExamplePath(pair.a);
+        const std::string b = ExamplePath(pair.b);
         ASSERT_TRUE(std::filesystem::exists(a)) << a;
         ASSERT_TRUE(std::filesystem::exists(b)) << b;
         const ProgramResult one = Korvex({"-r", "60", "--seed", pair.seed, "-j", "1", a, b});
@@ -105,8 +103,8 @@ TEST_F(HeadlessTest, SameTallyForAnyNumberOfThreads) {
         }
     }
     // A different seed places the warriors elsewhere.
-    const ProgramResult other = Korvex(
-        {"-r", "60", "--seed", "43", "-j", "3", Example("pebble.red"), Example("lookout.red")});
+    const ProgramResult other = Korvex({"-r", "60", "--seed", "43", "-j", "3",
+                                        ExamplePath("pebble.red"), ExamplePath("lookout.red")});
     EXPECT_EQ(other.exitCode, 0);
 }
 

@@ -12,16 +12,13 @@
 
 namespace {
 
+using testsupport::ExamplePath;
 using testsupport::ProgramPath;
 using testsupport::ProgramResult;
 using testsupport::ReadFile;
 using testsupport::RunProgram;
 using testsupport::TempDir;
 using testsupport::WriteFile;
-
-std::string Example(const char* name) {
-    return std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
-}
 
 // The rows of csv output after the header, as lines.
 std::vector<std::string> Rows(const std::string& csv) {
@@ -159,8 +156,8 @@ TEST_F(MatchCommandTest, ShardHoldsOnlyItsPairs) {
 // A pair's tally for a seed is that of the plain pair run with --alternate, in a benchmark and in a
 // tournament, on any number of threads; a drawn seed is printed and repeats the run.
 TEST_F(MatchCommandTest, PairScoresTheSameInEveryModeAndOnAnyThreads) {
-    const std::string pebble = Example("pebble.red"), lookout = Example("lookout.red"),
-                      sweeper = Example("sweeper.red");
+    const std::string pebble = ExamplePath("pebble.red"), lookout = ExamplePath("lookout.red"),
+                      sweeper = ExamplePath("sweeper.red");
     const std::string tail = ",60,8000,80000,800,42,";
     const auto row = [&](const char* a, const char* b, const std::string& results) {
         int w1 = 0, w2 = 0, t = 0;
@@ -251,7 +248,7 @@ print('ok')
 }
 
 TEST_F(MatchCommandTest, OutputFileIsWrittenWholeOrNotAtAll) {
-    const std::string pebble = Example("pebble.red"), imp = Example("imp.red");
+    const std::string pebble = ExamplePath("pebble.red"), imp = ExamplePath("imp.red");
     WriteFile(dir.File("table.csv"), "old\n");
     ProgramResult r = Korvex(
         {"--bench", "-r", "3", "--seed", "2", "--format", "csv", "-o", "table.csv", pebble, imp});

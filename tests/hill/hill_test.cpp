@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sim/assemble_image.h"
+#include "tests/support/example_image.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -29,15 +30,10 @@ using sim::PushResult;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 
-sim::WarriorImage Example(const std::string& name) {
-    const std::string source = std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
-    sim::WarriorBuild build = sim::LoadWarrior(source);
-    EXPECT_TRUE(build.ok) << source << ": " << build.assembly.failure.reason << build.error;
-    return build.image;
-}
+using testsupport::ExampleImage;
 
 Challenger Warrior(const std::string& name) {
-    return {name, "; " + name + "\n", Example(name)};
+    return {name, "; " + name + "\n", ExampleImage(name)};
 }
 
 HillOptions Small(int64_t size, uint64_t seed = 7) {

@@ -11,6 +11,7 @@
 
 #include "asm/redcode.h"
 #include "sim/assemble_image.h"
+#include "tests/support/example_image.h"
 
 namespace {
 
@@ -20,16 +21,11 @@ using sim::MatchSettings;
 using sim::PairTally;
 using sim::WarriorImage;
 
-WarriorImage Example(const char* name) {
-    const std::string source = std::string(KORVEX_SOURCE_DIR) + "/examples/" + name;
-    sim::WarriorBuild build = sim::LoadWarrior(source);
-    EXPECT_TRUE(build.ok) << source << ": " << build.assembly.failure.reason << build.error;
-    return build.image;
-}
+using testsupport::ExampleImage;
 
 struct MatchTest : testing::Test {
-    std::vector<WarriorImage> images{Example("pebble.red"), Example("lookout.red"),
-                                     Example("sweeper.red"), Example("imp.red")};
+    std::vector<WarriorImage> images{ExampleImage("pebble.red"), ExampleImage("lookout.red"),
+                                     ExampleImage("sweeper.red"), ExampleImage("imp.red")};
     std::vector<const WarriorImage*> warriors{&images[0], &images[1], &images[2], &images[3]};
     MatchSettings settings = [] {
         MatchSettings s;

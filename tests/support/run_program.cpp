@@ -27,6 +27,10 @@ std::string ProgramPath(std::string_view name) {
     throw std::invalid_argument("no program " + std::string(name) + " in the suite");
 }
 
+std::string ExamplePath(std::string_view name) {
+    return std::string(KORVEX_SOURCE_DIR) + "/examples/" + std::string(name);
+}
+
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workDir, const std::string& input,
                          const std::vector<std::string>& env) {

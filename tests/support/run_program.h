@@ -22,6 +22,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 // The path of this build's program `name`: "korvex", "pendrask" or "quilla".
 std::string ProgramPath(std::string_view name);
 
+// The path of the example warrior `name` ("imp.red") in the source tree's examples folder.
+std::string ExamplePath(std::string_view name);
+
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 struct TempDir {
     TempDir();
