@@ -79,16 +79,26 @@ std::vector<PairResult> PairResults(const sim::MatchSettings& settings,
     std::vector<PairResult> results;
     results.reserve(pairs.size());
     for (size_t p = 0; p < pairs.size(); ++p) {
-        const sim::PairTally& tally = tallies[p];
-        results.push_back(PairResult{warriors[pairs[p].a]->name, warriors[pairs[p].b]->name,
-                                     tally.wins1, tally.wins2, tally.ties, tally.nobody,
-                                     sim::PairScore(tally.wins1, tally.ties, settings.rounds),
-                                     settings.rounds, settings.seed});
+        results.push_back(PairResultOf(warriors[pairs[p].a]->name, warriors[pairs[p].b]->name,
+                                       tallies[p], settings.rounds, settings.seed));
     }
     return results;
 }
 
 }  // namespace
+
+PairResult PairResultOf(std::string warrior, std::string opponent, const sim::PairTally& tally,
+                        int64_t battles, uint64_t seed) {
+    return PairResult{std::move(warrior),
+                      std::move(opponent),
+                      tally.wins1,
+                      tally.wins2,
+                      tally.ties,
+                      tally.nobody,
+                      sim::PairScore(tally.wins1, tally.ties, battles),
+                      battles,
+                      seed};
+}
 
 Result PlayBattles(const Warrior& a, const Warrior& b, const BattleOptionValues& options,
                    bool alternate) {

@@ -25,6 +25,10 @@ struct PairResult {
     int64_t battles = 0;
     uint64_t seed = 0;
 };
+// The pair `warrior` against `opponent` of a run of `battles` per pair seeded `seed`, from the
+// tally of its battles, with the warrior's score.
+PairResult PairResultOf(std::string warrior, std::string opponent, const sim::PairTally& tally,
+                        int64_t battles, uint64_t seed);
 
 // battle(): a against b, a moving first in every battle, or with `alternate` in the even ones.
 Result PlayBattles(const Warrior& a, const Warrior& b, const BattleOptionValues& options,

@@ -184,13 +184,8 @@ std::vector<PairResult> HillPairs(OpenHill& open) {
     const sim::HillSettings& settings = open.hill->Settings();
     std::vector<PairResult> results;
     results.reserve(pairs.size());
-    for (const sim::HillPair& pair : pairs) {
-        const sim::PairTally& tally = pair.tally;
-        results.push_back(PairResult{pair.a, pair.b, tally.wins1, tally.wins2, tally.ties,
-                                     tally.nobody,
-                                     sim::PairScore(tally.wins1, tally.ties, settings.rounds),
-                                     settings.rounds, settings.seed});
-    }
+    for (const sim::HillPair& pair : pairs)
+        results.push_back(PairResultOf(pair.a, pair.b, pair.tally, settings.rounds, settings.seed));
     return results;
 }
 
