@@ -79,12 +79,6 @@ void GuardPending() {
     }
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Where a chain of symbolic links ends whose last link points at nothing yet: the name the new
 // file takes. False, with ELOOP, for a chain that goes round.
 bool DanglingTarget(std::string path, std::string& target, int& error) {
@@ -174,6 +168,12 @@ mode_t NewFileMode() {
 }
 
 }  // namespace
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 SignalsHeld::SignalsHeld() {
     sigset_t blocked;

@@ -37,6 +37,10 @@ bool CommitReplacement(Replacement& replacement, int& error);
 // Drops the new contents.
 void AbandonReplacement(Replacement& replacement);
 
+// The folder that holds `path`, where a file beside it is made: what comes before its last slash,
+// "." for a bare name, "/" for a name at the root.
+std::string DirectoryOf(const std::string& path);
+
 // The signals that would end the program held back on this thread while it lives (those of a
 // fault aside, which cannot wait), so that a step of two parts, such as making a file and noting
 // it for removal, is not cut between them; one that came meanwhile is taken at the end.

@@ -141,13 +141,6 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 // Waits a little before a retry of a transaction that found the file locked.
 void Pause(int attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min(100, 5 * (attempt + 1))));
@@ -355,7 +348,7 @@ bool Create(const std::string& path, const HillOptions& o) {
     s.dialect = o.dialect.value_or(s.dialect);
     s.seed = o.seed ? *o.seed : DrawSeed();
 
-    const std::string folder = FolderOf(path);
+    const std::string folder = platform::DirectoryOf(path);
     // A signal that would end the program waits until the hill is in place or the temporary file
     // is gone again (a few milliseconds), so that neither is left half made.
     const platform::SignalsHeld signalsHeld;
@@ -477,8 +470,8 @@ Hill Hill::Open(const std::string& path, const HillOptions& options, bool* creat
 
     auto state = std::make_unique<State>();
     state->path = path;
-    state->readOnly =
-        ::access(path.c_str(), W_OK) != 0 || ::access(FolderOf(path).c_str(), W_OK) != 0;
+    state->readOnly = ::access(path.c_str(), W_OK) != 0 ||
+                      ::access(platform::DirectoryOf(path).c_str(), W_OK) != 0;
     if (state->readOnly) {
         // Read-only: the write-ahead log's index cannot always be made; a file nobody can write
         // is then read as it stands.
