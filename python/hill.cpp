@@ -1,7 +1,5 @@
 #include "python/hill.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <utility>
 
@@ -126,8 +124,7 @@ std::unique_ptr<OpenHill> OpenHillAt(py::handle path, const HillArguments& argum
     auto open = std::make_unique<OpenHill>();
     open->path = FileSystemPath(path);
     // A folder is no hill, as open() refuses one.
-    struct stat status;
-    if (::stat(open->path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (sim::IsFolder(open->path)) {
         errno = EISDIR;
         PyErr_SetFromErrnoWithFilename(PyExc_OSError, open->path.c_str());
         throw py::error_already_set();
@@ -142,11 +139,7 @@ std::unique_ptr<OpenHill> OpenHillAt(py::handle path, const HillArguments& argum
 }
 
 py::list PushWarrior(OpenHill& open, py::handle warrior, bool replace, py::handle threads) {
-    // 0 is one thread per processor, as for battle().
-    const int threadCount =
-        PyObject_RichCompareBool(threads.ptr(), py::int_(0).ptr(), Py_EQ) == 1
-            ? 0
-            : static_cast<int>(OptionNumber(threads, "threads", sim::ThreadsRange));
+    const int threadCount = ThreadsNumber(threads, "threads");
     const sim::Challenger challenger = ChallengerOf(open, warrior);
     bool interrupted = false;
     const sim::PushResult result = Locked(open, [&](sim::Hill& hill) {

@@ -12,6 +12,11 @@ int64_t OptionNumber(py::handle value, const char* keyword, const sim::SettingRa
     return number;
 }
 
+int ThreadsNumber(py::handle value, const char* keyword) {
+    if (PyObject_RichCompareBool(value.ptr(), py::int_(0).ptr(), Py_EQ) == 1) return 0;
+    return static_cast<int>(OptionNumber(value, keyword, sim::ThreadsRange));
+}
+
 uint64_t SeedNumber(py::handle value) {
     const uint64_t seed = PyLong_AsUnsignedLongLong(value.ptr());
     if (PyErr_Occurred()) {

@@ -24,6 +24,9 @@ namespace py = pybind11;
 
 // A whole number of `range` given as the keyword argument `keyword`.
 int64_t OptionNumber(py::handle value, const char* keyword, const sim::SettingRange& range);
+// A number of threads given as `keyword`: 0 is one per processor, as without -j; else a number of
+// ThreadsRange.
+int ThreadsNumber(py::handle value, const char* keyword);
 // A seed: a whole number of 0 .. 2^64 - 1 given as `seed`.
 uint64_t SeedNumber(py::handle value);
 // A dialect by its name given as `dialect`.
@@ -80,9 +83,7 @@ inline constexpr BattleOption battleOptions[] = {
      }},
     {"threads", OptionDefault::Number, 0,
      [](sim::MatchSettings& settings, py::handle value, const char* keyword) {
-         // 0 is one thread per processor, as without -j.
-         if (PyObject_RichCompareBool(value.ptr(), py::int_(0).ptr(), Py_EQ) != 1)
-             settings.threads = static_cast<int>(OptionNumber(value, keyword, sim::ThreadsRange));
+         settings.threads = ThreadsNumber(value, keyword);
      }},
 };
 inline constexpr size_t BattleOptionCount = std::size(battleOptions);
