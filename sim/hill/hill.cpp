@@ -784,21 +784,30 @@ void Hill::Remove(const std::string& name) {
 }
 
 std::vector<HillMember> Hill::Members() const {
-    std::vector<MemberRow> rows = Retrying(state_->db, [&] { return state_->ReadMembers(); });
+    State& st = *state_;
+    std::vector<MemberRow> rows;
     std::map<int64_t, std::string> sources;
-    {
-        Statement s(state_->db,
-                    "SELECT id, source FROM warrior INDEXED BY member_name WHERE "
-                    "left_at IS NULL");
-        while (s.Step())
-            sources[s.Int(0)] = s.Blob(1);
-    }
+    // The members and their sources from one read transaction, so that a push in between cannot
+    // leave a member without its source.
+    Retrying(st.db, [&] {
+        st.db.Exec("BEGIN");
+        rows = st.ReadMembers();
+        sources.clear();
+        {
+            Statement s(st.db,
+                        "SELECT id, source FROM warrior INDEXED BY member_name WHERE "
+                        "left_at IS NULL");
+            while (s.Step())
+                sources[s.Int(0)] = s.Blob(1);
+        }
+        st.Commit();
+    });
     std::vector<HillMember> members;
-    for (const auto& [rank, m] : Ranked(rows, state_->settings.rounds)) {
+    for (const auto& [rank, m] : Ranked(rows, st.settings.rounds)) {
         HillMember member;
         member.rank = rank;
         member.name = m->name;
-        member.score = hill::MeanScore(m->points, state_->settings.rounds, rows.size());
+        member.score = hill::MeanScore(m->points, st.settings.rounds, rows.size());
         member.wins = m->wins;
         member.losses = m->losses;
         member.ties = m->ties;
