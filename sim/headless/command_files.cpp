@@ -34,16 +34,22 @@ bool CheckReadable(const std::string& name) {
     return false;
 }
 
+const std::string* InputThatIs(const struct stat& file, const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) {
+        struct stat info {};
+        if (stat(input.c_str(), &info) == 0 && info.st_dev == file.st_dev &&
+            info.st_ino == file.st_ino)
+            return &input;
+    }
+    return nullptr;
+}
+
 bool CheckStandardOutputIsNoInput(const std::vector<std::string>& inputs) {
     struct stat out {};
     if (fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return true;
-    for (const std::string& input : inputs) {
-        struct stat info {};
-        if (stat(input.c_str(), &info) == 0 && info.st_dev == out.st_dev &&
-            info.st_ino == out.st_ino) {
-            Complain("the standard output is " + input + ", which this run reads");
-            return false;
-        }
+    if (const std::string* input = InputThatIs(out, inputs)) {
+        Complain("the standard output is " + *input + ", which this run reads");
+        return false;
     }
     return true;
 }

@@ -16,13 +16,9 @@ bool Output::Begin(const std::string& name, const std::vector<std::string>& inpu
     if (path.empty()) return CheckStandardOutputIsNoInput(inputs);
     struct stat target {};
     if (stat(path.c_str(), &target) == 0) {
-        for (const std::string& input : inputs) {
-            struct stat other {};
-            if (stat(input.c_str(), &other) == 0 && other.st_dev == target.st_dev &&
-                other.st_ino == target.st_ino) {
-                Complain("-o " + path + ": that is " + input + ", which this run reads");
-                return false;
-            }
+        if (const std::string* input = InputThatIs(target, inputs)) {
+            Complain("-o " + path + ": that is " + *input + ", which this run reads");
+            return false;
         }
     }
     int error = 0;
